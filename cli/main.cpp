@@ -1,0 +1,161 @@
+// peekwell: prints the info tip of each file named on the command line,
+// built exactly as the file browser gets it from the shell extension.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/Console.h"
+#include "platform/Unicode.h"
+#include "shellext/Compose.h"
+
+#ifndef PEEKWELL_VERSION
+#define PEEKWELL_VERSION "0.0.0"
+#endif
+
+namespace {
+
+using namespace peekwell;
+
+constexpr std::string_view Usage =
+    "usage: peekwell [--raw] [--json] FILE...\n"
+    "Prints the info tip of each FILE.\n"
+    "  --raw   the tip's exact bytes (ANSI code page, CR LF); a NUL after each when several\n"
+    "  --json  one JSON object per line: {\"path\", \"result\", \"tip\"}\n"
+    "  --help, --version\n"
+    "Exit status: 0 when every tip was composed, 1 when any failed, 2 on a usage error.\n";
+
+enum class TMode { Text, Raw, Json };
+
+// One block per tip, as the shell allocator would hand it out; the
+// previous tip's block is given back before the next one is taken.
+class TMallocAllocator final : public TTipAllocator {
+ public:
+  ~TMallocAllocator() { std::free(FBlock); }
+  void *Alloc(std::size_t Bytes) override {
+    std::free(FBlock);
+    FBlock = std::malloc(Bytes);
+    return FBlock;
+  }
+
+ private:
+  void *FBlock = nullptr;
+};
+
+void AppendJsonString(std::string &Out, std::string_view Utf8) {
+  Out.push_back('"');
+  for (const char ch : Utf8) {
+    const auto c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '"': Out += "\\\""; break;
+      case '\\': Out += "\\\\"; break;
+      case '\n': Out += "\\n"; break;
+      case '\r': Out += "\\r"; break;
+      case '\t': Out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          Out += buf;
+        } else {
+          Out.push_back(ch);
+        }
+    }
+  }
+  Out.push_back('"');
+}
+
+std::string WithLf(std::string_view Text) {
+  std::string out;
+  out.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n') continue;
+    out.push_back(Text[i]);
+  }
+  return out;
+}
+
+int UsageError(std::string_view Message) {
+  std::fprintf(stderr, "peekwell: %.*s (try --help)\n", static_cast<int>(Message.size()),
+               Message.data());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  TMode mode = TMode::Text;
+  bool raw = false, json = false, optionsDone = false;
+  std::vector<std::u16string> files;
+  for (auto &arg : platform::CommandLineArguments(argc, argv)) {
+    if (!optionsDone && arg.size() > 1 && arg[0] == u'-') {
+      if (arg == u"--") optionsDone = true;
+      else if (arg == u"--raw") raw = true;
+      else if (arg == u"--json") json = true;
+      else if (arg == u"--help" || arg == u"-h") {
+        std::fwrite(Usage.data(), 1, Usage.size(), stdout);
+        return 0;
+      } else if (arg == u"--version") {
+        std::printf("peekwell %s\n", PEEKWELL_VERSION);
+        return 0;
+      } else {
+        return UsageError("unknown option " + platform::WideToUtf8(arg));
+      }
+      continue;
+    }
+    files.push_back(std::move(arg));
+  }
+  if (raw && json) return UsageError("--raw and --json exclude each other");
+  if (files.empty()) return UsageError("no file given");
+  if (raw) mode = TMode::Raw;
+  if (json) mode = TMode::Json;
+
+  platform::SetBinaryStdout();
+  TMallocAllocator allocator;
+  std::string out;
+  bool allCompleted = true;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    // As the browser does: the path goes in as UTF-16 and is stored in the
+    // ANSI code page; the tip comes back as a UTF-16 block.
+    const std::string fileName = platform::WideToAnsi(files[i]);
+    const TComposedTip tip = ComposeTip(fileName);
+    char16_t *block = nullptr;
+    const std::int32_t result = HandOverTip(tip, &allocator, &block);
+    if (result != hr::Ok) allCompleted = false;
+    const std::string path = platform::WideToUtf8(files[i]);
+    const std::string utf8 = block != nullptr ? platform::WideToUtf8(block) : std::string();
+
+    switch (mode) {
+      case TMode::Raw:
+        out += tip.Text;
+        if (files.size() > 1) out.push_back('\0');
+        break;
+      case TMode::Json:
+        out += "{\"path\": ";
+        AppendJsonString(out, path);
+        out += ", \"result\": ";
+        out += result == hr::Ok ? "\"S_OK\"" : "\"E_NOTIMPL\"";
+        out += ", \"tip\": ";
+        AppendJsonString(out, utf8);
+        out += "}\n";
+        break;
+      case TMode::Text:
+        if (files.size() > 1) {
+          if (i > 0) out.push_back('\n');
+          out += "==> " + path + " <==\n";
+        }
+        out += WithLf(utf8);
+        out.push_back('\n');
+        break;
+    }
+    if (out.size() >= (1u << 16)) {
+      std::fwrite(out.data(), 1, out.size(), stdout);
+      out.clear();
+    }
+  }
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  return allCompleted ? 0 : 1;
+}

@@ -1,0 +1,26 @@
+// The system ANSI code page: conversion to and from UTF-16, lower-casing and
+// the lead-byte test. On Windows these are the system's own functions with
+// CP_ACP; elsewhere the code page is Windows-1252, mapped exactly as Windows
+// maps it. A character the code page lacks becomes '?', never a best-fit
+// look-alike, on both.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace peekwell::platform {
+
+// MultiByteToWideChar(CP_ACP, 0, ...).
+std::u16string AnsiToWide(std::string_view Ansi);
+
+// WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, ...), default character '?'.
+std::string WideToAnsi(std::u16string_view Wide);
+
+// CharLowerBuffA: the code page's lower-casing, in place.
+void LowerCaseAnsi(std::string &Text);
+
+// IsDBCSLeadByte: whether Byte starts a double-byte character.
+bool IsLeadByte(std::uint8_t Byte);
+
+}  // namespace peekwell::platform

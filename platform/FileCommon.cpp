@@ -1,0 +1,41 @@
+#include "platform/File.h"
+
+#include "platform/FileCounters.h"
+
+namespace peekwell::platform {
+
+namespace {
+thread_local TFileCounters Counters;
+}
+
+TFileCounters &MutableFileCounters() { return Counters; }
+TFileCounters FileCounters() { return Counters; }
+void ResetFileCounters() { Counters = {}; }
+
+TFile::TFile(TFile &&Other) noexcept : FHandle(Other.FHandle) {
+  Other.FHandle = TFile().FHandle;
+}
+
+TFile &TFile::operator=(TFile &&Other) noexcept {
+  if (this != &Other) {
+    Close();
+    FHandle = Other.FHandle;
+    Other.FHandle = TFile().FHandle;
+  }
+  return *this;
+}
+
+TFile::~TFile() { Close(); }
+
+bool TFile::ReadBlock(std::int64_t Offset, std::size_t Count, std::vector<std::uint8_t> &Out) {
+  Out.resize(Count);
+  const auto n = ReadAt(Offset, Out);
+  if (n < 0) {
+    Out.clear();
+    return false;
+  }
+  Out.resize(static_cast<std::size_t>(n));
+  return true;
+}
+
+}  // namespace peekwell::platform

@@ -1,0 +1,8 @@
+// Internal to the file layer: the counters that TFile updates.
+#pragma once
+
+#include "platform/File.h"
+
+namespace peekwell::platform {
+TFileCounters &MutableFileCounters();
+}

@@ -1,0 +1,69 @@
+#include "platform/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Unicode.h"
+#include "platform/FileCounters.h"
+
+namespace peekwell::platform {
+
+bool TFile::Open(const std::string &AnsiPath, TShare /*Share*/) {
+  Close();
+  // Names are ANSI text; the file system wants UTF-8. A character the code
+  // page could not hold arrived as '?', which, like '*', no Windows file name
+  // contains: such a name cannot be opened there, so not here either.
+  if (AnsiPath.empty() || AnsiPath.find_first_of("?*") != std::string::npos) return false;
+  const std::string path = AnsiToUtf8(AnsiPath);
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return false;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  FHandle = fd;
+  ++MutableFileCounters().Opens;
+  return true;
+}
+
+bool TFile::IsOpen() const { return FHandle >= 0; }
+
+void TFile::Close() {
+  if (FHandle >= 0) {
+    ::close(FHandle);
+    FHandle = -1;
+  }
+}
+
+std::int64_t TFile::Size() const {
+  if (FHandle < 0) return -1;
+  struct stat st{};
+  if (::fstat(FHandle, &st) != 0) return -1;
+  return static_cast<std::int64_t>(st.st_size);
+}
+
+std::int64_t TFile::ReadAt(std::int64_t Offset, std::span<std::uint8_t> Buffer) {
+  if (FHandle < 0 || Offset < 0) return -1;
+  std::size_t done = 0;
+  while (done < Buffer.size()) {
+    auto &c = MutableFileCounters();
+    ++c.ReadCalls;
+    const ssize_t n = ::pread(FHandle, Buffer.data() + done, Buffer.size() - done,
+                              static_cast<off_t>(Offset + static_cast<std::int64_t>(done)));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    c.BytesRead += static_cast<std::uint64_t>(n);
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<std::int64_t>(done);
+}
+
+}  // namespace peekwell::platform

@@ -1,0 +1,25 @@
+#include "platform/Console.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cstdio>
+
+namespace peekwell::platform {
+
+std::vector<std::u16string> CommandLineArguments(int /*argc*/, char ** /*argv*/) {
+  std::vector<std::u16string> args;
+  int count = 0;
+  LPWSTR *argvW = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  if (argvW == nullptr) return args;
+  for (int i = 1; i < count; ++i)
+    args.emplace_back(reinterpret_cast<const char16_t *>(argvW[i]));
+  ::LocalFree(argvW);
+  return args;
+}
+
+void SetBinaryStdout() { _setmode(_fileno(stdout), _O_BINARY); }
+
+}  // namespace peekwell::platform

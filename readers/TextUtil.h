@@ -1,0 +1,35 @@
+// Text rules shared by the readers: trimming, the integer reading of track
+// numbers, and UTF-8 decoding into the ANSI code page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace peekwell {
+
+// Removes every leading and trailing character whose code is 0 to 32.
+std::string Trim(std::string_view Text);
+// Removes every trailing character whose code is 0 to 32.
+std::string TrimRight(std::string_view Text);
+
+// Reads a signed 32-bit integer: optional leading blanks, an optional sign,
+// then decimal digits, or hexadecimal digits after "$", "x", "X", "0x" or
+// "0X"; a zero character ends the number. Anything else, an empty number or
+// a value outside the 32-bit range gives 0.
+std::int32_t TextToInt(std::string_view Text);
+
+// The track-number rule: the text before the first "/" (or all of it), read
+// by TextToInt, modulo 256. The caller trims first where its format says so.
+std::uint8_t TrackNumber(std::string_view Text);
+
+// Decodes UTF-8 one character at a time into the ANSI code page; characters
+// the code page lacks become its default character. One-, two- and
+// three-byte sequences are decoded (lead bytes told apart by bit 5 alone),
+// and a well-formed four-byte sequence (a character beyond 16 bits) gives one
+// default character. A continuation byte that is not 10xxxxxx, an ill-formed
+// four-byte sequence, or a sequence cut off by the end stops decoding: what
+// was decoded before it is the result.
+std::string DecodeUTF8(std::string_view Bytes);
+
+}  // namespace peekwell

@@ -1,0 +1,63 @@
+// From a file's path to its tip: the dispatch by extension, the composers of
+// each kind, and the hand-over of the text as UTF-16.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace peekwell {
+
+// Result codes, with the values COM gives them.
+namespace hr {
+inline constexpr std::int32_t Ok = 0;
+inline constexpr std::int32_t NotImpl = static_cast<std::int32_t>(0x80004001u);
+inline constexpr std::int32_t Pointer = static_cast<std::int32_t>(0x80004003u);
+inline constexpr std::int32_t Fail = static_cast<std::int32_t>(0x80004005u);
+}  // namespace hr
+
+// Composers. Each empties Text, then builds the tip of FileName (an ANSI
+// path) into it; a composer reports failure only by throwing, leaving what
+// it had built in Text.
+void ComposeMpegAudioTip(const std::string &FileName, std::string &Text);
+void ComposeWmaTip(const std::string &FileName, std::string &Text);
+void ComposeOggVorbisTip(const std::string &FileName, std::string &Text);
+void ComposeApeTip(const std::string &FileName, std::string &Text);
+void ComposeTextPreviewTip(const std::string &FileName, std::string &Text);
+void ComposeShortcutTip(const std::string &FileName, std::string &Text);
+void ComposeVersionTip(const std::string &FileName, std::string &Text);
+
+// The lower-cased extension of Path: from the last "." to the end, when no
+// "\" or ":" comes after it; otherwise empty.
+std::string ExtensionOf(std::string_view Path);
+
+struct TComposedTip {
+  std::string Text;
+  bool Completed = true;  // false when the composer threw; Text is partial
+};
+
+// Chooses the composer by extension and runs it; never throws.
+TComposedTip ComposeTip(const std::string &FileName);
+
+// The block allocator of the hand-over (the shell's IMalloc::Alloc).
+class TTipAllocator {
+ public:
+  virtual void *Alloc(std::size_t Bytes) = 0;
+
+ protected:
+  ~TTipAllocator() = default;
+};
+
+// The GetInfoTip hand-over of a composed tip: allocates 2 * (L + 1) bytes
+// for a text of L bytes, stores the block in *Tip (null when the allocation
+// failed), converts the text to UTF-16 into it and ends it with a zero unit.
+// Returns Ok for a completed tip, NotImpl for a partial one. Safe forms: a
+// null Tip gives Pointer; no allocator gives a null tip and Fail.
+std::int32_t HandOverTip(const TComposedTip &Tip, TTipAllocator *Allocator, char16_t **Out);
+
+// ComposeTip then HandOverTip, as GetInfoTip does it.
+std::int32_t GetInfoTipFor(const std::string &FileName, TTipAllocator *Allocator,
+                           char16_t **Out);
+
+}  // namespace peekwell

@@ -1,0 +1,128 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shellext/Compose.h"
+#include "tests/TestUtil.h"
+
+namespace peekwell {
+namespace {
+
+TEST(ExtensionOf, LastDotAfterTheLastSeparator) {
+  struct Case {
+    const char *Path;
+    const char *Extension;
+  } cases[] = {
+      {"C:\\Music\\Song.MP3", ".mp3"}, {"C:\\dir.d\\readme", ""},  {"notes.", "."},
+      {"archive.tar.txt", ".txt"},     {"song.mp3 ", ".mp3 "},     {"C:x.y:stream", ""},
+      {"", ""},                        {"\\\\srv\\sh.are\\f", ""}, {"X.\xC0\xC9", ".\xE0\xE9"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Path);
+    EXPECT_EQ(ExtensionOf(c.Path), c.Extension);
+  }
+}
+
+TEST(ComposeTip, DispatchByExtension) {
+  test::TTempDir dir;
+  const std::string body = "hello\n";
+  const std::string preview = "hello\r\n\r\n(Provided by Peekwell)";
+  for (const char *name : {"a.txt", "b.INI", "c.Bat", "d.log", "e.diz", "f.que", "g.bak"}) {
+    SCOPED_TRACE(name);
+    const auto tip = ComposeTip(dir.Write(name, body));
+    EXPECT_TRUE(tip.Completed);
+    EXPECT_EQ(tip.Text, preview);
+  }
+  for (const char *name : {"readme", "notes.", "song.txt ", "x.text", "y.md"}) {
+    SCOPED_TRACE(name);
+    const auto tip = ComposeTip(dir.Write(name, body));
+    EXPECT_TRUE(tip.Completed);
+    EXPECT_EQ(tip.Text, "");
+  }
+}
+
+TEST(ComposeTip, UnreadableTextFileFails) {
+  test::TTempDir dir;
+  const auto missing = ComposeTip((dir.Path() / "gone.txt").string());
+  EXPECT_FALSE(missing.Completed);
+  EXPECT_EQ(missing.Text, "");
+
+  // A directory and a FIFO named like text files are files that cannot be
+  // opened; the FIFO must not block.
+  std::filesystem::create_directory(dir.Path() / "folder.txt");
+  EXPECT_FALSE(ComposeTip((dir.Path() / "folder.txt").string()).Completed);
+  const auto fifo = (dir.Path() / "pipe.log").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(ComposeTip(fifo).Completed);
+}
+
+TEST(ComposeTip, NameOutsideTheCodePageCannotBeOpened) {
+  // "?" stands for a character the code page lacked.
+  EXPECT_FALSE(ComposeTip("/tmp/no?such.txt").Completed);
+}
+
+class TRecordingAllocator final : public TTipAllocator {
+ public:
+  bool Fails = false;
+  std::vector<std::size_t> Requests;
+  std::vector<std::vector<char16_t>> Blocks;
+  void *Alloc(std::size_t Bytes) override {
+    Requests.push_back(Bytes);
+    if (Fails) return nullptr;
+    // Filled with garbage so a missing terminator shows.
+    Blocks.emplace_back(Bytes / 2 + 1, u'#');
+    return Blocks.back().data();
+  }
+};
+
+TEST(HandOverTip, BlockSizeTextAndTerminator) {
+  TRecordingAllocator alloc;
+  char16_t *out = nullptr;
+  const TComposedTip tip{std::string(100, 'a') + "\xE9\x80", true};
+  EXPECT_EQ(HandOverTip(tip, &alloc, &out), hr::Ok);
+  ASSERT_EQ(alloc.Requests.size(), 1u);
+  EXPECT_EQ(alloc.Requests[0], 2u * (102 + 1));
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(std::u16string(out), std::u16string(100, u'a') + u"\u00E9\u20AC");
+}
+
+TEST(HandOverTip, Results) {
+  TRecordingAllocator alloc;
+  char16_t *out = nullptr;
+  EXPECT_EQ(HandOverTip({"", true}, &alloc, &out), hr::Ok);
+  EXPECT_EQ(alloc.Requests.back(), 2u);
+  EXPECT_EQ(out[0], u'\0');
+
+  // A failed composition hands over its partial text with NotImpl.
+  EXPECT_EQ(HandOverTip({"part", false}, &alloc, &out), hr::NotImpl);
+  EXPECT_EQ(std::u16string(out), u"part");
+
+  // No block: the pointer is null and the result stands.
+  alloc.Fails = true;
+  out = reinterpret_cast<char16_t *>(&alloc);
+  EXPECT_EQ(HandOverTip({"x", true}, &alloc, &out), hr::Ok);
+  EXPECT_EQ(out, nullptr);
+
+  // Safe forms: no out-pointer, no allocator.
+  EXPECT_EQ(HandOverTip({"x", true}, &alloc, nullptr), hr::Pointer);
+  out = reinterpret_cast<char16_t *>(&alloc);
+  EXPECT_EQ(HandOverTip({"x", true}, nullptr, &out), hr::Fail);
+  EXPECT_EQ(out, nullptr);
+}
+
+TEST(GetInfoTipFor, UnopenableTextFileGivesNotImplAndAnEmptyBlock) {
+  TRecordingAllocator alloc;
+  char16_t *out = nullptr;
+  EXPECT_EQ(GetInfoTipFor("/nonexistent/dir/x.txt", &alloc, &out), hr::NotImpl);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(alloc.Requests.back(), 2u);
+  EXPECT_EQ(out[0], u'\0');
+  // Before any Load the name is empty: empty tip, Ok.
+  EXPECT_EQ(GetInfoTipFor("", &alloc, &out), hr::Ok);
+  EXPECT_EQ(out[0], u'\0');
+}
+
+}  // namespace
+}  // namespace peekwell

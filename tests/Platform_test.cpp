@@ -1,0 +1,99 @@
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "platform/CodePage.h"
+#include "platform/File.h"
+#include "platform/Unicode.h"
+#include "tests/TestUtil.h"
+
+namespace peekwell::platform {
+namespace {
+
+TEST(CodePage, EveryByteRoundTrips) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  const auto wide = AnsiToWide(all);
+  ASSERT_EQ(wide.size(), all.size());
+  EXPECT_EQ(WideToAnsi(wide), all);
+}
+
+TEST(CodePage, MapsAsWindowsDoes) {
+  EXPECT_EQ(AnsiToWide("\x80\x85\x81\x9F\xE9"), u"\u20AC\u2026\u0081\u0178\u00E9");
+  // No best fit: a letter the code page lacks is '?', not its look-alike.
+  EXPECT_EQ(WideToAnsi(u"A\u0100\u0080\u4E2D"), "A???");
+  // A surrogate pair is one character; a lone surrogate is one too.
+  EXPECT_EQ(WideToAnsi(u"x\U0001F3B5y\xD800z"), "x?y?z");
+}
+
+TEST(CodePage, LowerCasing) {
+  std::string s = "AZ.MP3\xC0\xD7\xDE\x8A\x9F\xDF";
+  LowerCaseAnsi(s);
+  EXPECT_EQ(s, "az.mp3\xE0\xD7\xFE\x9A\xFF\xDF");
+  EXPECT_FALSE(IsLeadByte(0x81));
+}
+
+TEST(Unicode, Utf8RoundTripAndReplacement) {
+  const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5";
+  EXPECT_EQ(WideToUtf8(Utf8ToWide(text)), text);
+  EXPECT_EQ(Utf8ToWide("a\xFF" "b\xC3"), u"a\uFFFDb\uFFFD");
+}
+
+TEST(File, ReadsRegularFilesOnly) {
+  test::TTempDir dir;
+  const auto path = dir.Write("f.bin", "0123456789");
+  TFile f;
+  ASSERT_TRUE(f.Open(path));
+  EXPECT_EQ(f.Size(), 10);
+  std::vector<std::uint8_t> block;
+  ASSERT_TRUE(f.ReadBlock(7, 8, block));
+  EXPECT_EQ(std::string(block.begin(), block.end()), "789");
+  ASSERT_TRUE(f.ReadBlock(20, 4, block));
+  EXPECT_TRUE(block.empty());
+  EXPECT_FALSE(f.ReadBlock(-1, 4, block));
+
+  EXPECT_FALSE(TFile().Open((dir.Path() / "missing").string()));
+  EXPECT_FALSE(TFile().Open(dir.Path().string()));
+  const auto fifo = (dir.Path() / "fifo.mp3").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_FALSE(TFile().Open(fifo));  // must return at once, not wait for a writer
+
+  const auto sock = (dir.Path() / "s.wma").string();
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", sock.c_str());
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+  EXPECT_FALSE(TFile().Open(sock));
+  ::close(fd);
+  EXPECT_FALSE(TFile().Open("/dev/null"));
+}
+
+TEST(File, AnsiNamesAreOpenedByTheirUnicodeName) {
+  test::TTempDir dir;
+  dir.Write("caf\xC3\xA9.txt", "x");  // UTF-8 on disk
+  TFile f;
+  EXPECT_TRUE(f.Open((dir.Path() / "caf\xE9.txt").string()));  // ANSI in the call
+}
+
+TEST(File, CountsOpensAndReads) {
+  test::TTempDir dir;
+  const auto path = dir.Write("c.bin", std::string(100, 'x'));
+  ResetFileCounters();
+  {
+    TFile f;
+    ASSERT_TRUE(f.Open(path));
+    std::vector<std::uint8_t> block;
+    f.ReadBlock(90, 50, block);
+  }
+  const auto c = FileCounters();
+  EXPECT_EQ(c.Opens, 1u);
+  EXPECT_EQ(c.BytesRead, 10u);
+  EXPECT_GE(c.ReadCalls, 1u);
+}
+
+}  // namespace
+}  // namespace peekwell::platform

@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include "shellext/Compose.h"
+#include "tests/TestUtil.h"
+
+namespace peekwell {
+namespace {
+
+using namespace std::string_literals;
+const std::string Footer = "(Provided by Peekwell)";
+
+std::string Repeat(char c, std::size_t n) { return std::string(n, c); }
+
+TEST(TextPreview, Rules) {
+  const std::string nothing = "File is empty...\r\n\r\n" + Footer;
+  struct Case {
+    const char *Name;
+    std::string Content;
+    std::string Tip;
+  } cases[] = {
+      {"empty file", "", nothing},
+      {"blanks and breaks only", "  \r\n\t\n\r   \n", nothing},
+      {"starts with a zero byte", "\0abc"s, nothing},
+      {"three short lines", "one\ntwo\r\nthree", "one\r\ntwo\r\nthree\r\n\r\n" + Footer},
+      {"blank lines dropped", "a\n\n  \nb\n", "a\r\nb\r\n\r\n" + Footer},
+      {"LF CR is two breaks", "a\n\rb", "a\r\nb\r\n\r\n" + Footer},
+      {"five lines keep the gap", "1\n2\n3\n4\n5\n", "1\r\n2\r\n3\r\n4\r\n5\r\n\r\n" + Footer},
+      {"six lines lose the gap", "1\n2\n3\n4\n5\n6\n", "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n" + Footer},
+      {"ten lines show seven", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n",
+       "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n" + Footer},
+      {"blank lines do not count toward seven", "1\n\n2\n\n3\n\n4\n\n5\n\n6\n\n7\n\n8\n",
+       "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n" + Footer},
+      {"51 letters cut", Repeat('x', 51), Repeat('x', 49) + "\x85\r\n\r\n" + Footer},
+      {"50 letters whole", Repeat('x', 50), Repeat('x', 50) + "\r\n\r\n" + Footer},
+      {"trimmed 48 kept whole with its blanks", "    " + Repeat('y', 48),
+       "    " + Repeat('y', 48) + "\r\n\r\n" + Footer},
+      {"leading blanks count in the cut", "    " + Repeat('z', 60),
+       "    " + Repeat('z', 45) + "\x85\r\n\r\n" + Footer},
+      {"only the first 769 bytes", Repeat('w', 2000), Repeat('w', 49) + "\x85\r\n\r\n" + Footer},
+      {"bytes after a zero are ignored", "ab\ncd\0ef\ngh"s, "ab\r\ncd\r\n\r\n" + Footer},
+      {"UTF-16 shows the bytes before the first zero", "\xFF\xFEH\0i\0"s,
+       "\xFF\xFEH\r\n\r\n" + Footer},
+      {"no conversion of high bytes", "caf\xE9\n", "caf\xE9\r\n\r\n" + Footer},
+  };
+  test::TTempDir dir;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto path = dir.Write("case.txt", c.Content);
+    std::string text = "stale";
+    ComposeTextPreviewTip(path, text);
+    EXPECT_EQ(text, c.Tip);
+  }
+}
+
+TEST(TextPreview, LastLineCutByTheReadLimit) {
+  // 15 lines of 60 bytes: only lines beginning within 769 bytes exist, and
+  // the 13th is cut mid-line by the limit; seven are shown either way.
+  std::string content;
+  for (int i = 0; i < 15; ++i) content += Repeat(static_cast<char>('a' + i), 20) + "\n";
+  test::TTempDir dir;
+  std::string text;
+  ComposeTextPreviewTip(dir.Write("x.log", content), text);
+  std::string expected;
+  for (int i = 0; i < 7; ++i) expected += Repeat(static_cast<char>('a' + i), 20) + "\r\n";
+  EXPECT_EQ(text, expected + Footer);
+}
+
+TEST(TextPreview, UnopenableFileThrowsWithEmptyText) {
+  test::TTempDir dir;
+  std::string text = "stale";
+  EXPECT_ANY_THROW(ComposeTextPreviewTip((dir.Path() / "missing.txt").string(), text));
+  EXPECT_EQ(text, "");
+}
+
+}  // namespace
+}  // namespace peekwell
