@@ -322,10 +322,13 @@ TEST(APEtag, BoundedReads) {
   }
 }
 
-// Thousands of tiny items: the walk stops after MaxItemCount of them.
+// A thousand small items, 30 KB of them: read in blocks (items that cross
+// the end of a block are read again from their start), and the walk stops
+// after MaxItemCount of them.
 TEST(APEtag, ItemCountCap) {
   TApeTagSpec spec;
-  for (int i = 0; i < MaxItemCount - 1; ++i) spec.Items.push_back({.Key = "X", .Value = ""});
+  for (int i = 0; i < MaxItemCount - 1; ++i)
+    spec.Items.push_back({.Key = "X", .Value = std::string(20, 'v')});
   spec.Items.push_back({.Key = "Title", .Value = "last walked"});
   spec.Items.push_back({.Key = "Artist", .Value = "past the cap"});
   test::TTempDir dir;
@@ -334,7 +337,7 @@ TEST(APEtag, ItemCountCap) {
   ASSERT_TRUE(tag.Analyze(dir.Write("many.ape", ApeFile(spec))));
   EXPECT_EQ(tag.Title(), "last walked");
   EXPECT_EQ(tag.Artist(), "");
-  EXPECT_LE(platform::FileCounters().ReadCalls, 4u);
+  EXPECT_LE(platform::FileCounters().ReadCalls, 8u);
 }
 
 // The decoding steps on memory.
