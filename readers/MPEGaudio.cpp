@@ -154,6 +154,7 @@ VBRData ReadXingHeader(TBytes Window, std::size_t Index) {
   TByteReader r(Window);
   r.Seek(Index + XingFrames);
   const auto frames = r.U32BE();
+  r.Seek(Index + XingBytes);
   const auto bytes = r.U32BE();
   r.Seek(Index + XingQuality);
   const auto quality = r.U8();
