@@ -194,11 +194,10 @@ bool VersionQueryValue(std::span<std::uint8_t> Data, const std::string &SubBlock
                        TVersionValue &Value) {
   Value = {};
   const TBytes data(Data.data(), Data.size());
-  // The block's own length, as far as the buffer holds it.
-  TByteReader head(data);
-  const std::size_t rootLength = std::min<std::size_t>(head.U16LE(), data.size());
+  // The root block must fit the data; the spare area follows it.
   TBlock block;
-  if (!head.Ok() || !ReadBlock(data, 0, rootLength, block)) return false;
+  if (!ReadBlock(data, 0, data.size(), block)) return false;
+  const std::size_t rootLength = block.End;
 
   const auto parts = SplitPath(SubBlock);
   if (parts.size() > MaxPathComponents) return false;
