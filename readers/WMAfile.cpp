@@ -54,7 +54,8 @@ constexpr std::size_t MinObjectSize = 24;
 // values the decoders skip (a Content Description holds at most 5 strings
 // of 65535 bytes; larger Extended Content Descriptions carry pictures).
 constexpr std::size_t MaxObjectBytes = 1u << 20;
-// The first read, and the least any later read asks for: most headers fit.
+// What every read takes beyond the bytes asked for: most headers fit in the
+// first read.
 constexpr std::size_t BlockSize = 64u << 10;
 
 // File Properties Object: Maximum Bitrate (32 bits) at 100.
@@ -134,8 +135,9 @@ class TFileSource final : public TSource {
         Count <= static_cast<std::uint64_t>(held - (Offset - FOffset)))
       return TBytes(FBuffer).subspan(static_cast<std::size_t>(Offset - FOffset), Count);
 
+    // A block more than asked for: the next object headers come with it.
     const auto left = static_cast<std::uint64_t>(FSize - Offset);
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(std::max(Count, BlockSize), left));
+    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(Count + BlockSize, left));
     FBuffer.resize(want);
     FOffset = Offset;
     const auto got = FFile.ReadAt(Offset, FBuffer);
