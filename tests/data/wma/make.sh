@@ -30,3 +30,9 @@ ffmpeg "${common[@]}" -f lavfi -i "sine=frequency=660:sample_rate=44100" -t 2 \
   -metadata album="Mélange" -metadata genre="Jazz" -metadata WM/Year="1999" \
   -metadata WM/Description="Stereo tone, naïve test" -metadata WM/Track="7" \
   ffmpeg-wm.wma
+
+# Files that are no usable ASF: the tip is empty.
+#   cut.wma   the first 200 bytes of ffmpeg-default.wma (header cut short)
+#   text.wma  plain text named .wma
+head -c 200 ffmpeg-default.wma > cut.wma
+printf 'not an ASF file\r\n' > text.wma
