@@ -21,8 +21,7 @@ struct OggPageFields {
 };
 
 inline TByteVec OggPage(const OggPageFields &Page) {
-  TByteVec out;
-  Put(out, "OggS");                                       // capture pattern
+  TByteVec out = Bytes("OggS");                           // capture pattern
   PutU8(out, 0);                                          // stream structure version
   PutU8(out, Page.HeaderType);                            // header type flags
   PutU64LE(out, static_cast<std::uint64_t>(Page.Granule));  // granule position
