@@ -73,13 +73,6 @@ std::size_t FindCommentHeader(TBytes Window) {
   return 0;
 }
 
-TBytes TMemorySource::Fetch(std::int64_t Offset, std::size_t Count) {
-  const auto size = static_cast<std::int64_t>(FData.size());
-  if (Offset < FBase || Offset - FBase > size) return {};
-  const auto at = static_cast<std::size_t>(Offset - FBase);
-  return FData.subspan(at, std::min(Count, FData.size() - at));
-}
-
 void StoreCommentText(const std::string &Text, std::array<std::string, 8> &Texts) {
   const auto eq = Text.find('=');
   if (eq == std::string::npos) {
@@ -100,18 +93,24 @@ void DecodeComments(TByteSource &Source, std::int64_t Start, std::array<std::str
   std::int64_t count = 0;
   for (std::int64_t n = 0; n == 0 || (n <= count && n <= MaxComments); ++n) {
     if (pos - Start > MaxCommentHeaderBytes) return;
-    TByteReader lengthField(Source.Fetch(pos, LengthBytes));
+    TBytes field;
+    if (!Source.Read(pos, LengthBytes, field)) return;
+    TByteReader lengthField(field);
     const std::int32_t length = lengthField.I32LE();
     if (!lengthField.Ok() || length < 0) return;
     pos += LengthBytes;
     const auto kept = std::min<std::size_t>(static_cast<std::size_t>(length), MaxCommentBytes);
-    const auto bytes = Source.Fetch(pos, kept);
-    if (bytes.size() < kept) return;
+    // An empty comment would store an empty text, which changes nothing.
+    if (kept > 0) {
+      TBytes bytes;
+      if (!Source.Read(pos, kept, bytes) || bytes.size() < kept) return;
+      StoreCommentText(Trim(AsText(bytes)), Texts);
+    }
     // The rest of a longer comment is skipped unread.
     pos += length;
-    StoreCommentText(Trim(AsText(bytes)), Texts);
     if (n == 0) {
-      TByteReader countField(Source.Fetch(pos, LengthBytes));
+      if (!Source.Read(pos, LengthBytes, field)) return;
+      TByteReader countField(field);
       count = countField.I32LE();
       if (!countField.Ok()) return;
       pos += LengthBytes;
@@ -142,46 +141,6 @@ std::int64_t FindLastGranule(TBytes Block, std::int64_t BlockOffset, std::int64_
 
 }  // namespace ogg
 
-namespace {
-
-// How many bytes are read at the start of the stream: the identification
-// header, the comment search window and, in nearly every file, the whole
-// comment header come in this one read.
-constexpr std::size_t FirstBlockBytes = 4096;
-// Further comment bytes are read in blocks of this size.
-constexpr std::size_t CommentBlockBytes = 65536;
-
-// File bytes for the comment decoder, read in blocks as the walk goes on.
-class TFileSource final : public ogg::TByteSource {
- public:
-  TFileSource(platform::TFile &File, std::vector<std::uint8_t> &&First, std::int64_t FirstOffset,
-              std::int64_t FileSize)
-      : FFile(File), FBlock(std::move(First)), FOffset(FirstOffset), FFileSize(FileSize) {}
-
-  TBytes Fetch(std::int64_t Offset, std::size_t Count) override {
-    if (Offset < 0 || Offset >= FFileSize) return {};
-    const auto want = std::min<std::int64_t>(static_cast<std::int64_t>(Count), FFileSize - Offset);
-    if (!Holds(Offset, want)) {
-      if (!FFile.ReadBlock(Offset, std::max(Count, CommentBlockBytes), FBlock)) FBlock.clear();
-      FOffset = Offset;
-    }
-    return ogg::TMemorySource(FBlock, FOffset).Fetch(Offset, Count);
-  }
-
- private:
-  bool Holds(std::int64_t Offset, std::int64_t Count) const {
-    return Offset >= FOffset && Offset - FOffset <= static_cast<std::int64_t>(FBlock.size()) &&
-           Count <= static_cast<std::int64_t>(FBlock.size()) - (Offset - FOffset);
-  }
-
-  platform::TFile &FFile;
-  std::vector<std::uint8_t> FBlock;
-  std::int64_t FOffset;
-  std::int64_t FFileSize;
-};
-
-}  // namespace
-
 TOggVorbis::TOggVorbis() { Clear(); }
 
 void TOggVorbis::Clear() {
@@ -203,32 +162,44 @@ void TOggVorbis::Clear() {
 }
 
 bool TOggVorbis::Analyze(const std::string &FileName) {
-  // Read fails before it sets any field, so a false result leaves them
-  // cleared and the ID3v2 reader with what it found.
   try {
     Clear();
-    return Read(FileName);
+    // One open serves the ID3v2 reader and the Ogg reads; a small file
+    // comes in one block.
+    platform::TFile file;
+    if (!file.Open(FileName)) return false;
+    TFileSource source(file);
+    return Analyze(source);
   } catch (...) {
     Clear();
     return false;
   }
 }
 
-bool TOggVorbis::Read(const std::string &FileName) {
+bool TOggVorbis::Analyze(TByteSource &Source) {
+  // Read fails before it sets any field, so a false result leaves them
+  // cleared and the ID3v2 reader with what it found.
+  try {
+    Clear();
+    return Read(Source);
+  } catch (...) {
+    Clear();
+    return false;
+  }
+}
+
+bool TOggVorbis::Read(TByteSource &Source) {
   using namespace ogg;
   HeaderInfo info;
-  if (FID3v2.Analyze(FileName)) info.ID3v2Size = FID3v2.TagSize();
-
-  platform::TFile file;
-  if (!file.Open(FileName)) return false;
-  info.FileSize = file.Size();
+  if (FID3v2.Analyze(Source)) info.ID3v2Size = FID3v2.TagSize();
+  info.FileSize = Source.Size();
   if (info.FileSize < 0 || info.ID3v2Size > info.FileSize) return false;
 
+  // The identification header and the comment search window, in one read.
   const std::int64_t start = info.ID3v2Size;
-  std::vector<std::uint8_t> first;
-  if (!file.ReadBlock(start, FirstBlockBytes, first)) return false;
-  const TBytes head(first);
-  if (head.size() < IdentificationOffset + IdentificationBytes ||
+  TBytes head;
+  if (!Source.Read(start, CommentWindowBytes, head) ||
+      head.size() < IdentificationOffset + IdentificationBytes ||
       !DecodeIdentification(head.subspan(IdentificationOffset, IdentificationBytes), info))
     return false;
   if (!IsVorbisIdentification(info)) return true;
@@ -241,11 +212,8 @@ bool TOggVorbis::Read(const std::string &FileName) {
   const std::int32_t nominal = info.BitRateNominal / 1000;  // cut toward zero
   if (nominal >= 16 && nominal <= 350) FBitRateNominal = static_cast<std::uint16_t>(nominal);
 
-  const auto at = FindCommentHeader(head.first(std::min(head.size(), CommentWindowBytes)));
-  if (at > 0) {
-    TFileSource source(file, std::move(first), start, info.FileSize);
-    DecodeComments(source, start + static_cast<std::int64_t>(at), info.Texts);
-  }
+  if (const auto at = FindCommentHeader(head); at > 0)
+    DecodeComments(Source, start + static_cast<std::int64_t>(at), info.Texts);
   FTitle = DecodeUTF8(info.Texts[TitleText]);
   FArtist = DecodeUTF8(info.Texts[ArtistText]);
   FAlbum = DecodeUTF8(info.Texts[AlbumText]);
@@ -262,8 +230,8 @@ bool TOggVorbis::Read(const std::string &FileName) {
   if (windows > 0) {
     const auto tailBytes = EndWindowStep * windows + EndWindowMargin;
     const auto tailOffset = info.FileSize - tailBytes;
-    std::vector<std::uint8_t> tail;
-    if (file.ReadBlock(tailOffset, static_cast<std::size_t>(tailBytes), tail))
+    TBytes tail;
+    if (Source.Read(tailOffset, static_cast<std::size_t>(tailBytes), tail))
       FSamples = FindLastGranule(tail, tailOffset, info.FileSize);
   }
   return true;

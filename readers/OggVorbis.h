@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/ByteReader.h"
+#include "readers/ByteSource.h"
 #include "readers/ID3v2.h"
 
 namespace peekwell {
@@ -88,27 +89,6 @@ bool IsVorbisIdentification(const HeaderInfo &Info);
 // is shorter than CommentWindowBytes.
 std::size_t FindCommentHeader(TBytes Window);
 
-// Where the comment decoder gets its bytes.
-class TByteSource {
- public:
-  // Up to Count bytes at Offset; fewer only where the data ends.
-  virtual TBytes Fetch(std::int64_t Offset, std::size_t Count) = 0;
-
- protected:
-  ~TByteSource() = default;
-};
-
-// Bytes held in memory, Data[0] standing at offset Base.
-class TMemorySource final : public TByteSource {
- public:
-  explicit TMemorySource(TBytes Data, std::int64_t Base = 0) : FData(Data), FBase(Base) {}
-  TBytes Fetch(std::int64_t Offset, std::size_t Count) override;
-
- private:
-  TBytes FData;
-  std::int64_t FBase;
-};
-
 // Reads the comment header whose vendor length starts at Start: the vendor
 // string, the count, then that many NAME=value comments, each stored into
 // Texts (see StoreCommentText). Ends quietly at the end of the data, at a
@@ -137,6 +117,7 @@ class TOggVorbis {
   // True when the 30 bytes of the identification header could be read, also
   // when they are not a Vorbis header (IsValid tells). Never throws.
   bool Analyze(const std::string &FileName);
+  bool Analyze(TByteSource &Source);
 
   bool IsValid() const { return FValid; }
   std::int64_t FileSize() const { return FFileSize; }
@@ -159,7 +140,7 @@ class TOggVorbis {
   bool Corrupted() const;       // recognised, but the stream lines would be unusable
 
  private:
-  bool Read(const std::string &FileName);
+  bool Read(TByteSource &Source);
   std::int64_t AudioBytes() const;  // the file without its ID3v2 tag
 
   bool FValid = false;

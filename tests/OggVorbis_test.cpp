@@ -265,15 +265,18 @@ TEST(DecodeComments, EndsQuietlyKeepingWhatWasRead) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
+    // The header starts 100 bytes into the data.
+    TByteVec data(100, 0x7F);
+    test::Put(data, c.Data);
     std::array<std::string, 8> texts;
-    ogg::TMemorySource source(c.Data, 100);
+    TMemorySource source(data);
     ogg::DecodeComments(source, 100, texts);
     EXPECT_EQ(texts[ogg::VendorText], "Vend");
     EXPECT_EQ(texts[ogg::TitleText], c.Title);
     EXPECT_EQ(texts[ogg::ArtistText], c.Artist);
   }
   std::array<std::string, 8> texts;
-  ogg::TMemorySource empty(TBytes{}, 0);
+  TMemorySource empty(TBytes{});
   ogg::DecodeComments(empty, 0, texts);
   EXPECT_EQ(texts[ogg::VendorText], "");
 }
@@ -294,7 +297,7 @@ TEST(DecodeComments, StopsAtTheBoundOnTheHeaderSize) {
     test::PutU32LE(data, 8);
     test::Put(data, "ARTIST=y");
     std::array<std::string, 8> texts;
-    ogg::TMemorySource source(data);
+    TMemorySource source(data);
     ogg::DecodeComments(source, 0, texts);
     EXPECT_EQ(texts[ogg::TitleText], "long" + std::string(250 - 10, 'x'));
     EXPECT_EQ(texts[ogg::ArtistText], past == 0 ? "y" : "");
@@ -317,7 +320,7 @@ TEST(OggVorbis, HugeCommentCountOnALargeFileStaysBounded) {
   const auto used = platform::FileCounters();
   EXPECT_TRUE(o.IsValid());
   EXPECT_LE(used.BytesRead, static_cast<std::uint64_t>(ogg::MaxCommentHeaderBytes) + (1u << 20));
-  EXPECT_LE(used.ReadCalls, 400u);
+  EXPECT_LE(used.ReadCalls, ogg::MaxCommentHeaderBytes / TFileSource::BlockSize + 8);
   EXPECT_EQ(o.Samples(), 0);
 }
 
@@ -556,24 +559,33 @@ TEST(OggVorbis, AnalyzeAgainClearsTheEarlierFile) {
 }
 
 TEST(OggVorbis, ReadsAFewBlocksWhateverTheSize) {
-  // One open and two reads of our own (the start block and the end block);
-  // the ID3v2 reader adds its own.
-  OggFileFields f;
-  f.Comments.Comments = {"TITLE=x"};
-  f.AudioBytes = 60000;
-  test::TTempDir dir;
-  const auto path = dir.Write("t.ogg", OggFile(f));
-  TID3v2 tagOnly;
-  platform::ResetFileCounters();
-  tagOnly.Analyze(path);
-  const auto tag = platform::FileCounters();
-  platform::ResetFileCounters();
-  TOggVorbis o;
-  ASSERT_TRUE(o.Analyze(path));
-  const auto all = platform::FileCounters();
-  EXPECT_EQ(all.Opens - tag.Opens, 1u);
-  EXPECT_LE(all.ReadCalls - tag.ReadCalls, 2u);
-  EXPECT_LE(all.BytesRead - tag.BytesRead, 4096u + 12010u);
+  // One open for the ID3v2 tag and the stream; one block at the start holds
+  // the tag header, the identification and the comment header; one block
+  // at the end holds the end search.
+  struct Case {
+    const char *Name;
+    std::size_t AudioBytes;
+    std::uint64_t ReadCalls;
+  } cases[] = {
+      {"small file: one block", 3000, 1},
+      {"larger file: two blocks", 60000, 2},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    OggFileFields f;
+    f.Comments.Comments = {"TITLE=x"};
+    f.AudioBytes = c.AudioBytes;
+    test::TTempDir dir;
+    const auto path = dir.Write("t.ogg", OggFile(f));
+    platform::ResetFileCounters();
+    TOggVorbis o;
+    ASSERT_TRUE(o.Analyze(path));
+    const auto used = platform::FileCounters();
+    EXPECT_EQ(o.Title(), "x");
+    EXPECT_EQ(used.Opens, 1u);
+    EXPECT_EQ(used.ReadCalls, c.ReadCalls);
+    EXPECT_LE(used.BytesRead, TFileSource::BlockSize + ogg::EndSearchBytes);
+  }
 }
 
 // The files made by tests/data/ogg/make.sh (oggenc), with what ffprobe
