@@ -48,6 +48,9 @@ oggenc -Q -s 106 -q 0 -t "Silence" -o silence.ogg "$tmp/silence.wav"
 # found at the end is a header page.
 head -c 2000 mono.ogg > truncated.ogg
 
+# One byte: nothing to read, an empty tip.
+printf O > onebyte.ogg
+
 # stereo.ogg behind a hand-built ID3v2.3 tag: one TIT2 frame, then padding.
 python3 - <<'PY'
 import struct
