@@ -137,7 +137,8 @@ class TFileSource final : public TSource {
 
     // A block more than asked for: the next object headers come with it.
     const auto left = static_cast<std::uint64_t>(FSize - Offset);
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(Count + BlockSize, left));
+    const auto want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{Count} + BlockSize, left));
     FBuffer.resize(want);
     FOffset = Offset;
     const auto got = FFile.ReadAt(Offset, FBuffer);
