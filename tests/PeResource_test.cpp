@@ -249,7 +249,7 @@ TEST_F(VersionQuery, TextIsConvertedToTheAnsiCodePage) {
                                  {u"Comments", u""}}}}});
   TVersionValue v;
   ASSERT_TRUE(VersionQueryValue(data, "\\StringFileInfo\\040904E4\\LegalCopyright", v));
-  EXPECT_EQ(TextAt(data, v), "\xA9 caf\xE9 \x99 ??");
+  EXPECT_EQ(TextAt(data, v), "\xA9 caf\xE9 \x99 ???");  // a pair is two units
   // Asking twice gives the same answer (the conversion has its own place).
   TVersionValue again;
   ASSERT_TRUE(VersionQueryValue(data, "\\StringFileInfo\\040904E4\\LegalCopyright", again));
