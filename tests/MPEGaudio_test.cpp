@@ -204,8 +204,11 @@ TEST(MPEGaudio, SearchFirstFrame) {
   test::Put(lateStart, Frames(h, 4));
   TByteVec lastPosition(1729, 0x11);
   test::Put(lastPosition, Frames(h, 4));
-  TByteVec pastWindow(3458 - 417 - 2, 0x11);  // the confirming header would end past the window
-  test::Put(pastWindow, Frames(h, 2));
+  // The longest frame at the last position: its successor starts at 3458.
+  TByteVec pastWindow(1729, 0x11);
+  test::Put(pastWindow, Frames({.Layer = mpeg::Layer2, .BitRateIndex = 14, .SampleRateIndex = 2,
+                                .Padding = 1},
+                               2));
   TByteVec mixed = Frame(h);  // any plausible header confirms, whatever its version
   test::Put(mixed, Frame({.Version = mpeg::Version2, .Layer = mpeg::Layer1}));
   TByteVec mpeg2Layer2 = Frames({.Version = mpeg::Version2, .Layer = mpeg::Layer2}, 4);
@@ -454,7 +457,7 @@ TEST(MPEGaudio, SizesPast2GiB) {
   TMPEGaudio mpeg;
   EXPECT_TRUE(mpeg.Analyze(path));
   EXPECT_EQ(mpeg.FileSize(), size);
-  EXPECT_DOUBLE_EQ(mpeg.Duration(), static_cast<double>(size) * 8 / 128000);  // 25,165.8 s
+  EXPECT_DOUBLE_EQ(mpeg.Duration(), 201'326.592);  // 3 x 2^30 x 8 / 128000
   EXPECT_TRUE(mpeg.IsValid());
 }
 
