@@ -48,15 +48,22 @@ constexpr std::uint16_t MaxSections = 96;
 constexpr std::size_t DirectoryTableSize = 16;
 constexpr std::size_t DirectoryEntrySize = 8;
 constexpr std::uint32_t HighBit = 0x80000000u;
-// Real images have a few dozen resource types; a table claiming more entries
-// than this is searched only that far.
-constexpr std::uint32_t MaxTypeEntries = 4096;
+// Real images have a few dozen resource types, names or languages; a table
+// claiming more entries than this is searched only that far.
+constexpr std::uint32_t MaxDirectoryEntries = 4096;
+// The name of the version resource.
+constexpr std::uint32_t VersionInfoName = 1;
+// The language the system picks for a neutral request when it has several:
+// neutral, then the user's language (U.S. English here), then English.
+constexpr std::array<std::uint32_t, 3> PreferredLanguages{0x0000, 0x0409, 0x0009};
 // Resource data entry (16 bytes): data RVA, size, code page, reserved.
 constexpr std::size_t DataEntrySize = 16;
 
 // VS_VERSIONINFO: wLength, wValueLength, wType, then the key in UTF-16.
 constexpr std::u16string_view VersionInfoKey = u"VS_VERSION_INFO";
 constexpr std::size_t BlockHeaderSize = 6;
+
+using TDirectoryEntry = std::array<std::uint32_t, 2>;  // name or ID, target
 
 struct TSection {
   std::uint32_t VirtualAddress = 0;
@@ -168,7 +175,7 @@ class TResourceTree {
 
   // The entries of the directory at Offset (at most Limit of them).
   bool ReadDirectory(std::uint32_t Offset, std::uint32_t Limit,
-                     std::vector<std::array<std::uint32_t, 2>> &Entries) {
+                     std::vector<TDirectoryEntry> &Entries) {
     Entries.clear();
     std::vector<std::uint8_t> block;
     if (!Read(Offset, DirectoryTableSize, block)) return false;
@@ -202,31 +209,40 @@ class TResourceTree {
   std::int64_t FExtent;
 };
 
-// The offset of the data entry of the first version resource.
+// The entry with the ID Id (named entries have the high bit set); null when
+// there is none.
+const TDirectoryEntry *FindId(const std::vector<TDirectoryEntry> &Entries, std::uint32_t Id) {
+  for (const auto &e : Entries)
+    if (e[0] == Id) return &e;
+  return nullptr;
+}
+
+// The offset of the data entry of the version resource.
 bool FindDataEntry(TResourceTree &Tree, std::uint32_t &DataEntry) {
-  std::vector<std::array<std::uint32_t, 2>> entries;
-  // Level 1, types: the entry with the ID 16 (named types have the high bit).
-  if (!Tree.ReadDirectory(0, MaxTypeEntries, entries)) return false;
-  std::uint32_t next = 0;
-  bool found = false;
-  for (const auto &e : entries) {
-    if (e[0] == VersionResourceType) {
-      next = e[1];
-      found = true;
-      break;
-    }
-  }
-  // Levels 2 and 3, name and language: the first entry of each. The first
-  // two levels must lead to subdirectories and the third to a data entry;
-  // with the depth fixed, a directory that points back at itself cannot
-  // make the walk loop.
-  for (int level = 2; found && level <= 3; ++level) {
-    if ((next & HighBit) == 0) return false;
-    if (!Tree.ReadDirectory(next & ~HighBit, 1, entries)) return false;
-    next = entries[0][1];
-  }
-  if (!found || (next & HighBit) != 0) return false;
-  DataEntry = next;
+  std::vector<TDirectoryEntry> entries;
+  // Level 1, types: the version type.
+  if (!Tree.ReadDirectory(0, MaxDirectoryEntries, entries)) return false;
+  const TDirectoryEntry *type = FindId(entries, VersionResourceType);
+  // Level 2, names: VS_VERSION_INFO (ID 1), as the system asks for it, else
+  // the first name.
+  if (type == nullptr || ((*type)[1] & HighBit) == 0 ||
+      !Tree.ReadDirectory((*type)[1] & ~HighBit, MaxDirectoryEntries, entries))
+    return false;
+  const TDirectoryEntry *name = FindId(entries, VersionInfoName);
+  if (name == nullptr) name = &entries.front();
+  // Level 3, languages: the system's choice for a neutral request on a U.S.
+  // English system, else the first language.
+  if (((*name)[1] & HighBit) == 0 ||
+      !Tree.ReadDirectory((*name)[1] & ~HighBit, MaxDirectoryEntries, entries))
+    return false;
+  const TDirectoryEntry *language = nullptr;
+  for (const std::uint32_t id : PreferredLanguages)
+    if (language == nullptr) language = FindId(entries, id);
+  if (language == nullptr) language = &entries.front();
+  // With the depth fixed, a directory that points back at itself cannot make
+  // the walk loop: the third level must give a data entry.
+  if (((*language)[1] & HighBit) != 0) return false;
+  DataEntry = (*language)[1];
   return true;
 }
 
