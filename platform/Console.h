@@ -24,7 +24,7 @@ class TComApartment {
   TComApartment &operator=(const TComApartment &) = delete;
 
  private:
-  bool FJoined = false;
+  [[maybe_unused]] bool FJoined = false;  // used on Windows only
 };
 
 }  // namespace peekwell::platform

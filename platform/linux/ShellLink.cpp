@@ -69,7 +69,12 @@ TShellResult TShellLink::Load(const std::u16string &Path) {
   {
     TFile file;
     if (!file.Open(WideToAnsi(Path))) return FileNotFound;
-    if (!file.ReadBlock(0, LnkFileReadCap, bytes)) return Failure;
+    // Read what there is, never more than a shortcut can need.
+    const std::int64_t size = file.Size();
+    if (size < 0) return Failure;
+    const std::size_t count =
+        static_cast<std::uint64_t>(size) < LnkFileReadCap ? static_cast<std::size_t>(size) : LnkFileReadCap;
+    if (!file.ReadBlock(0, count, bytes)) return Failure;
   }
   if (!ParseLnkFile(bytes, FImpl->Link)) return Failure;
   FImpl->Loaded = true;

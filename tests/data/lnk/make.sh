@@ -55,4 +55,7 @@ make accents.lnk 'C:\Tools\café.exe' -d 'naïve déjà vu'
 make long.lnk 'C:\Tools\app.exe' -a "$(printf 'x%.0s' $(seq 1 300))"
 
 cp "$c"/out/*.lnk "$here/"
+# Damaged: a shortcut cut off inside its ID list, and text under the name.
+head -c 200 "$here/details.lnk" >"$here/truncated.lnk"
+printf 'not a shortcut\r\n' >"$here/notalink.lnk"
 ls -l "$here"/*.lnk
