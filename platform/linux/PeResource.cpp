@@ -71,20 +71,51 @@ struct TSection {
   std::uint32_t RawOffset = 0;
 };
 
-// Reads exactly Count bytes at Offset.
-bool ReadExact(TFile &File, std::int64_t Offset, std::size_t Count, std::vector<std::uint8_t> &Out) {
-  return File.ReadBlock(Offset, Count, Out) && Out.size() == Count;
-}
+// The image through one block buffer: the headers, the section table and a
+// resource tree with its data mostly lie close together, so a request inside
+// the last block read costs no system call; any other request reads a fresh
+// block at its offset (one call), and a request larger than a block is read
+// on its own.
+class TBlockFile {
+ public:
+  static constexpr std::size_t BlockSize = 512;
+
+  explicit TBlockFile(TFile &File) : FFile(File) {}
+  std::int64_t Size() const { return FFile.Size(); }
+
+  // Reads exactly Count bytes at Offset.
+  bool ReadExact(std::int64_t Offset, std::size_t Count, std::vector<std::uint8_t> &Out) {
+    if (Offset < 0) return false;
+    if (Count > BlockSize) return FFile.ReadBlock(Offset, Count, Out) && Out.size() == Count;
+    if (FBlockOffset < 0 || Offset < FBlockOffset ||
+        Offset - FBlockOffset > static_cast<std::int64_t>(FBlock.size()) ||
+        Count > FBlock.size() - static_cast<std::size_t>(Offset - FBlockOffset)) {
+      FBlockOffset = -1;
+      if (!FFile.ReadBlock(Offset, BlockSize, FBlock)) return false;
+      FBlockOffset = Offset;
+    }
+    const auto start = static_cast<std::size_t>(Offset - FBlockOffset);
+    if (Count > FBlock.size() - start) return false;  // the file ends first
+    Out.assign(FBlock.begin() + static_cast<std::ptrdiff_t>(start),
+               FBlock.begin() + static_cast<std::ptrdiff_t>(start + Count));
+    return true;
+  }
+
+ private:
+  TFile &FFile;
+  std::vector<std::uint8_t> FBlock;
+  std::int64_t FBlockOffset = -1;  // -1: nothing buffered
+};
 
 class TPeImage {
  public:
-  explicit TPeImage(TFile &File) : FFile(File), FFileSize(File.Size()) {}
+  explicit TPeImage(TBlockFile &File) : FFile(File), FFileSize(File.Size()) {}
 
   // Reads the headers; false when this is no PE image.
   bool ReadHeaders() {
     if (FFileSize < static_cast<std::int64_t>(DosHeaderSize)) return false;
     std::vector<std::uint8_t> block;
-    if (!ReadExact(FFile, 0, DosHeaderSize, block)) return false;
+    if (!FFile.ReadExact(0, DosHeaderSize, block)) return false;
     TByteReader dos(block);
     if (!dos.Match("MZ")) return false;
     dos.Seek(NewHeaderOffsetField);
@@ -92,7 +123,7 @@ class TPeImage {
     if (!dos.Ok() || peOffset > FFileSize - static_cast<std::int64_t>(SignatureAndFileHeader))
       return false;
 
-    if (!ReadExact(FFile, peOffset, SignatureAndFileHeader, block)) return false;
+    if (!FFile.ReadExact(peOffset, SignatureAndFileHeader, block)) return false;
     TByteReader nt(block);
     if (!nt.Match(std::string_view("PE\0\0", 4))) return false;  // an NE or LE program, or MZ only
     nt.Seek(NumberOfSectionsField);
@@ -103,7 +134,7 @@ class TPeImage {
 
     const std::int64_t optionalOffset = peOffset + static_cast<std::int64_t>(SignatureAndFileHeader);
     if (optionalSize > FFileSize - optionalOffset) return false;
-    if (!ReadExact(FFile, optionalOffset, std::min<std::size_t>(optionalSize, OptionalHeaderNeeded),
+    if (!FFile.ReadExact(optionalOffset, std::min<std::size_t>(optionalSize, OptionalHeaderNeeded),
                    block))
       return false;
     TByteReader opt(block);
@@ -125,7 +156,7 @@ class TPeImage {
     const std::int64_t tableOffset = optionalOffset + optionalSize;
     const std::size_t tableSize = std::size_t{sections} * SectionHeaderSize;
     if (static_cast<std::int64_t>(tableSize) > FFileSize - tableOffset) return false;
-    if (!ReadExact(FFile, tableOffset, tableSize, block)) return false;
+    if (!FFile.ReadExact(tableOffset, tableSize, block)) return false;
     TByteReader table(block);
     for (std::uint16_t i = 0; i < sections; ++i) {
       table.Seek(std::size_t{i} * SectionHeaderSize + 12);
@@ -159,7 +190,7 @@ class TPeImage {
   }
 
  private:
-  TFile &FFile;
+  TBlockFile &FFile;
   std::int64_t FFileSize;
   std::uint32_t FResourceRva = 0;
   std::uint32_t FResourceSize = 0;
@@ -170,7 +201,7 @@ class TPeImage {
 // start of the resource section and must stay inside it.
 class TResourceTree {
  public:
-  TResourceTree(TFile &File, std::int64_t Base, std::int64_t Extent)
+  TResourceTree(TBlockFile &File, std::int64_t Base, std::int64_t Extent)
       : FFile(File), FBase(Base), FExtent(Extent) {}
 
   // The entries of the directory at Offset (at most Limit of them).
@@ -200,11 +231,11 @@ class TResourceTree {
   bool Read(std::int64_t Offset, std::size_t Count, std::vector<std::uint8_t> &Out) {
     if (Offset < 0 || Offset > FExtent || static_cast<std::int64_t>(Count) > FExtent - Offset)
       return false;
-    return ReadExact(FFile, FBase + Offset, Count, Out);
+    return FFile.ReadExact(FBase + Offset, Count, Out);
   }
 
  private:
-  TFile &FFile;
+  TBlockFile &FFile;
   std::int64_t FBase;
   std::int64_t FExtent;
 };
@@ -256,7 +287,8 @@ bool ReadVersionBlock(const std::string &FileName, std::vector<std::uint8_t> &Bl
     Error = oserror::FileNotFound;
     return false;
   }
-  TPeImage image(file);
+  TBlockFile blocks(file);
+  TPeImage image(blocks);
   if (!image.ReadHeaders()) {
     Error = oserror::BadFormat;
     return false;
@@ -266,7 +298,7 @@ bool ReadVersionBlock(const std::string &FileName, std::vector<std::uint8_t> &Bl
   if (image.ResourceRva() == 0 || image.ResourceSize() == 0 ||
       !image.Locate(image.ResourceRva(), base, extent))
     return false;
-  TResourceTree tree(file, base, extent);
+  TResourceTree tree(blocks, base, extent);
   std::uint32_t dataEntry = 0;
   if (!FindDataEntry(tree, dataEntry)) return false;
 
@@ -283,7 +315,7 @@ bool ReadVersionBlock(const std::string &FileName, std::vector<std::uint8_t> &Bl
   // The block's own length says how much of the resource it is.
   const std::size_t want = std::min<std::uint32_t>(dataSize, MaxVersionBlock);
   if (want < BlockHeaderSize + 2 * (VersionInfoKey.size() + 1)) return false;
-  if (!ReadExact(file, dataOffset, want, block)) return false;
+  if (!blocks.ReadExact(dataOffset, want, block)) return false;
   TByteReader root(block);
   const std::uint16_t length = root.U16LE();
   root.Skip(4);
