@@ -86,6 +86,7 @@ int UsageError(std::string_view Message) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  const platform::TComApartment apartment;
   TMode mode = TMode::Text;
   bool raw = false, json = false, optionsDone = false;
   std::vector<std::u16string> files;
@@ -124,8 +125,13 @@ int main(int argc, char **argv) {
     char16_t *block = nullptr;
     const std::int32_t result = HandOverTip(tip, &allocator, &block);
     if (result != hr::Ok) allCompleted = false;
-    const std::string path = platform::WideToUtf8(files[i]);
-    const std::string utf8 = block != nullptr ? platform::WideToUtf8(block) : std::string();
+    // The UTF-8 forms of path and tip are only needed by the text and JSON
+    // outputs; --raw prints the tip's own bytes.
+    std::string path, utf8;
+    if (mode != TMode::Raw) {
+      path = platform::WideToUtf8(files[i]);
+      if (block != nullptr) utf8 = platform::WideToUtf8(block);
+    }
 
     switch (mode) {
       case TMode::Raw:
