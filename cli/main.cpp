@@ -124,8 +124,13 @@ int main(int argc, char **argv) {
     char16_t *block = nullptr;
     const std::int32_t result = HandOverTip(tip, &allocator, &block);
     if (result != hr::Ok) allCompleted = false;
-    const std::string path = platform::WideToUtf8(files[i]);
-    const std::string utf8 = block != nullptr ? platform::WideToUtf8(block) : std::string();
+    // The UTF-8 forms of path and tip are only needed by the text and JSON
+    // outputs; --raw prints the tip's own bytes.
+    std::string path, utf8;
+    if (mode != TMode::Raw) {
+      path = platform::WideToUtf8(files[i]);
+      if (block != nullptr) utf8 = platform::WideToUtf8(block);
+    }
 
     switch (mode) {
       case TMode::Raw:

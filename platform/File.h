@@ -34,12 +34,14 @@ class TFile {
   bool IsOpen() const;
   void Close();
 
-  // Size in bytes, or -1 when unknown.
+  // Size in bytes, or -1 when unknown. Where the open already learnt it (the
+  // regular-file check on Linux), that value is given without another call.
   std::int64_t Size() const;
 
   // Reads up to Buffer.size() bytes at Offset. Returns the count read (less
   // than asked only at the end of the file), or -1 on an error or a negative
-  // offset.
+  // offset. A read that reaches the end known from the open stops there
+  // without asking the system once more.
   std::int64_t ReadAt(std::int64_t Offset, std::span<std::uint8_t> Buffer);
 
   // Reads up to Count bytes at Offset into a new vector (shorter at the end).
@@ -52,6 +54,7 @@ class TFile {
 #else
   int FHandle = -1;
 #endif
+  std::int64_t FSize = -1;  // the size seen when the file was opened; -1 if not taken
 };
 
 // Per-thread counts of what the file layer did, for tests of bounded work.

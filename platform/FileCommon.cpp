@@ -12,15 +12,18 @@ TFileCounters &MutableFileCounters() { return Counters; }
 TFileCounters FileCounters() { return Counters; }
 void ResetFileCounters() { Counters = {}; }
 
-TFile::TFile(TFile &&Other) noexcept : FHandle(Other.FHandle) {
+TFile::TFile(TFile &&Other) noexcept : FHandle(Other.FHandle), FSize(Other.FSize) {
   Other.FHandle = TFile().FHandle;
+  Other.FSize = -1;
 }
 
 TFile &TFile::operator=(TFile &&Other) noexcept {
   if (this != &Other) {
     Close();
     FHandle = Other.FHandle;
+    FSize = Other.FSize;
     Other.FHandle = TFile().FHandle;
+    Other.FSize = -1;
   }
   return *this;
 }

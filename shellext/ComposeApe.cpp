@@ -1,8 +1,27 @@
+// The tip of a file carrying an APE tag: the tag's fields, no stream lines.
+#include "readers/APEtag.h"
 #include "shellext/Compose.h"
+#include "shellext/TipLayout.h"
 
 namespace peekwell {
 
-// Not built yet: the tip stays empty.
-void ComposeApeTip(const std::string & /*FileName*/, std::string &Text) { Text.clear(); }
+void ComposeApeTip(const std::string &FileName, std::string &Text) {
+  Text.clear();
+  TAPEtag tag;
+  // Without a tag every value is empty, so the tip stays empty too.
+  if (tag.Analyze(FileName)) {
+    try {
+      AppendTagLines(Text, {{"Title: ", tag.Title()},
+                            {"Artist: ", tag.Artist()},
+                            {"Album: ", tag.Album()},
+                            {"Genre: ", tag.Genre()},
+                            {"Year: ", tag.Year()},
+                            {"Comment: ", tag.Comment()}});
+    } catch (...) {
+      Text.clear();
+    }
+  }
+  AppendFooter(Text);
+}
 
 }  // namespace peekwell

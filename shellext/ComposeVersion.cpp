@@ -1,8 +1,60 @@
+// The tip of a program or library: fields of its version resource.
+#include "readers/VerInfo.h"
 #include "shellext/Compose.h"
+#include "shellext/TipLayout.h"
 
 namespace peekwell {
 
-// Not built yet: the tip stays empty.
-void ComposeVersionTip(const std::string & /*FileName*/, std::string &Text) { Text.clear(); }
+namespace {
+
+constexpr std::string_view NotValidText = "Version information is not valid .";
+constexpr std::string_view NotFoundText = "Version information is not found in this file.";
+
+// Positions in the predefined key table.
+constexpr std::int32_t KeyCompanyName = 2;
+constexpr std::int32_t KeyFileDescription = 3;
+constexpr std::int32_t KeyFileVersion = 4;
+constexpr std::int32_t KeyInternalName = 5;
+constexpr std::int32_t KeyLegalCopyright = 6;
+constexpr std::int32_t KeyOriginalFilename = 8;
+constexpr std::int32_t KeyProductName = 9;
+constexpr std::int32_t KeyProductVersion = 10;
+
+void AppendVersionLines(const std::string &FileName, std::string &Text) {
+  const TkyrFileVersionInfo info(FileName);
+  if (!info.IsValid()) {
+    Text.append(NotValidText).append(LineBreak);
+    return;
+  }
+  AppendListLine(Text, "File Version: ", info.PredefinedValue(KeyFileVersion));
+  AppendListLine(Text, "Description: ", info.PredefinedValue(KeyFileDescription));
+  Text.append(LineBreak);
+  AppendListLine(Text, "  Company Name: ", info.PredefinedValue(KeyCompanyName));
+  AppendListLine(Text, "  Product Name: ", info.PredefinedValue(KeyProductName));
+  AppendListLine(Text, "  Product Version: ", info.PredefinedValue(KeyProductVersion));
+  AppendListLine(Text, "  Original Filename: ", info.PredefinedValue(KeyOriginalFilename));
+  AppendListLine(Text, "  Internal Name: ", info.PredefinedValue(KeyInternalName));
+  try {
+    if (info.TranslationCount() > 0) {
+      const std::string language = info.LanguageName(0);
+      if (!IsBlank(language)) Text.append("  Language: ").append(language).append(LineBreak);
+    }
+  } catch (...) {
+    // Only the language line is lost.
+  }
+  AppendListLine(Text, "  Copyright: ", info.PredefinedValue(KeyLegalCopyright));
+}
+
+}  // namespace
+
+void ComposeVersionTip(const std::string &FileName, std::string &Text) {
+  Text.clear();
+  try {
+    AppendVersionLines(FileName, Text);
+  } catch (...) {
+    if (Text.empty()) Text.append(NotFoundText).append(LineBreak);
+  }
+  AppendFooter(Text);
+}
 
 }  // namespace peekwell

@@ -41,7 +41,8 @@ TEST(FixtureTable, PeekwellRawGivesTheSameBytes) {
   std::string expected;
   bool allCompleted = true;
   for (const auto &f : rows) {
-    cmd += " " + test::ShellQuote((test::SourceDir() / f.Path).string());
+    cmd += ' ';
+    cmd += test::ShellQuote((test::SourceDir() / f.Path).string());
     expected += f.Tip;
     expected.push_back('\0');
     allCompleted = allCompleted && f.Completed;

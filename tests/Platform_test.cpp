@@ -95,5 +95,55 @@ TEST(File, CountsOpensAndReads) {
   EXPECT_GE(c.ReadCalls, 1u);
 }
 
+TEST(File, ReadsThatRunPastTheEndCostOneCall) {
+  // A block read near the end stops at the end seen at open instead of
+  // asking once more for the 0 that marks it.
+  test::TTempDir dir;
+  const auto path = dir.Write("e.bin", std::string(100, 'y'));
+  struct Case {
+    std::int64_t Offset;
+    std::size_t Count;
+    std::int64_t Expected;
+    std::uint64_t Calls;
+  } cases[] = {
+      {90, 50, 10, 1},   // short: the end lies inside the request
+      {0, 100, 100, 1},  // exact
+      {0, 8192, 100, 1}, // a block buffer larger than the file
+      {100, 16, 0, 1},   // at the end: one call that returns 0
+      {500, 16, 0, 1},   // past the end
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Offset);
+    TFile f;
+    ASSERT_TRUE(f.Open(path));
+    EXPECT_EQ(f.Size(), 100);
+    std::vector<std::uint8_t> buffer(c.Count);
+    ResetFileCounters();
+    EXPECT_EQ(f.ReadAt(c.Offset, buffer), c.Expected);
+    EXPECT_EQ(FileCounters().ReadCalls, c.Calls);
+  }
+}
+
+TEST(File, SizeFollowsTheHandle) {
+  test::TTempDir dir;
+  const auto small = dir.Write("s.bin", std::string(3, 'a'));
+  const auto large = dir.Write("l.bin", std::string(300, 'b'));
+  TFile f;
+  EXPECT_EQ(f.Size(), -1);
+  ASSERT_TRUE(f.Open(small));
+  EXPECT_EQ(f.Size(), 3);
+  ASSERT_TRUE(f.Open(large));  // reopening takes the new file's size
+  EXPECT_EQ(f.Size(), 300);
+  TFile moved(std::move(f));
+  EXPECT_EQ(moved.Size(), 300);
+  EXPECT_EQ(f.Size(), -1);  // NOLINT(bugprone-use-after-move): the moved-from file is closed
+  std::vector<std::uint8_t> all(400);
+  EXPECT_EQ(moved.ReadAt(0, all), 300);
+  moved.Close();
+  EXPECT_EQ(moved.Size(), -1);
+  EXPECT_FALSE(f.Open((dir.Path() / "missing").string()));
+  EXPECT_EQ(f.Size(), -1);
+}
+
 }  // namespace
 }  // namespace peekwell::platform

@@ -27,6 +27,7 @@ bool TFile::Open(const std::string &AnsiPath, TShare /*Share*/) {
     return false;
   }
   FHandle = fd;
+  FSize = static_cast<std::int64_t>(st.st_size);
   ++MutableFileCounters().Opens;
   return true;
 }
@@ -38,14 +39,12 @@ void TFile::Close() {
     ::close(FHandle);
     FHandle = -1;
   }
+  FSize = -1;
 }
 
-std::int64_t TFile::Size() const {
-  if (FHandle < 0) return -1;
-  struct stat st{};
-  if (::fstat(FHandle, &st) != 0) return -1;
-  return static_cast<std::int64_t>(st.st_size);
-}
+// The size from the regular-file check of Open: every reader asks for it
+// right after opening, and one fstat per open is enough.
+std::int64_t TFile::Size() const { return FHandle < 0 ? -1 : FSize; }
 
 std::int64_t TFile::ReadAt(std::int64_t Offset, std::span<std::uint8_t> Buffer) {
   if (FHandle < 0 || Offset < 0) return -1;
@@ -62,6 +61,9 @@ std::int64_t TFile::ReadAt(std::int64_t Offset, std::span<std::uint8_t> Buffer) 
     if (n == 0) break;
     c.BytesRead += static_cast<std::uint64_t>(n);
     done += static_cast<std::size_t>(n);
+    // A short read that reached the end seen at open: asking again would
+    // only return 0 (one more system call per read near the end).
+    if (Offset + static_cast<std::int64_t>(done) >= FSize) break;
   }
   return static_cast<std::int64_t>(done);
 }

@@ -1,0 +1,29 @@
+// Finding the version resource of a PE file (PE/COFF specification: the MS-DOS
+// stub's e_lfanew, the COFF file header, the PE32/PE32+ optional header with
+// its resource data directory, the section table and the three-level
+// resource directory tree: type, name, language).
+//
+// Only the headers, the directory entries on the path to the resource and
+// the resource itself are read, each a small bounded block.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace peekwell::platform::pe {
+
+// The resource type of version information (RT_VERSION).
+inline constexpr std::uint32_t VersionResourceType = 16;
+// The most bytes a VS_VERSIONINFO block can have: its length is 16 bits.
+inline constexpr std::uint32_t MaxVersionBlock = 0xFFFF;
+
+// Reads the first version resource of FileName (type 16, the first name, the
+// first language) and checks that it starts with a VS_VERSIONINFO block whose
+// length fits the resource. Block receives that block (its own length, not
+// any padding after it). On false, Error is the reason: the file is missing,
+// it is no PE file, or it has no (usable) version resource.
+bool ReadVersionBlock(const std::string &FileName, std::vector<std::uint8_t> &Block,
+                      std::uint32_t &Error);
+
+}  // namespace peekwell::platform::pe

@@ -1,0 +1,251 @@
+// Our stand-in for the version library: the VS_VERSIONINFO block is read out
+// of the PE file (PeResource.h) and answered from memory.
+//
+// Version data layout: the block as the file holds it, followed by a spare
+// area of the same size where text values are converted to the ANSI code
+// page, each at the same distance from the start of its area as its UTF-16
+// original (which is at least as long), so conversions never overlap.
+//
+// Each block of the tree (VS_VERSIONINFO, StringFileInfo, a string table, a
+// String, VarFileInfo, Var) is: wLength (the whole block with its
+// children), wValueLength (characters for text, wType 1; bytes otherwise),
+// wType, the key in UTF-16 with its zero, padding to 32 bits, the value,
+// padding to 32 bits, the children.
+#include "platform/VersionInfo.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "platform/ByteReader.h"
+#include "platform/CodePage.h"
+#include "platform/linux/PeResource.h"
+
+namespace peekwell::platform {
+
+namespace {
+
+thread_local std::uint32_t LastError = 0;
+
+constexpr std::size_t BlockHeaderSize = 6;
+constexpr std::uint16_t TextType = 1;
+// Bounds on a walk; the 16-bit block length bounds it too.
+constexpr std::size_t MaxChildren = 4096;
+constexpr std::size_t MaxPathComponents = 16;
+constexpr std::string_view StringFileInfoKey = "StringFileInfo";
+
+std::size_t Align4(std::size_t Offset) { return (Offset + 3) & ~std::size_t{3}; }
+
+struct TBlock {
+  std::size_t End = 0;            // one past the block's last byte
+  std::u16string Key;
+  std::size_t ValueStart = 0;
+  std::size_t ValueBytes = 0;     // as far as the block holds them
+  std::uint16_t ValueLength = 0;  // as stored
+  std::size_t ChildrenStart = 0;
+};
+
+// Decodes the block at Start, which must end by Limit. A length that cannot
+// hold the header, passes Limit, or a key without its zero: false.
+bool ReadBlock(TBytes Data, std::size_t Start, std::size_t Limit, TBlock &Block) {
+  if (Start > Limit || Limit - Start < BlockHeaderSize || Limit > Data.size()) return false;
+  TByteReader r(Data.first(Limit));
+  r.Seek(Start);
+  const std::size_t length = r.U16LE();
+  Block.ValueLength = r.U16LE();
+  const std::uint16_t type = r.U16LE();
+  if (length < BlockHeaderSize || length > Limit - Start) return false;
+  Block.End = Start + length;
+  TByteReader key(Data.first(Block.End));
+  key.Seek(Start + BlockHeaderSize);
+  Block.Key.clear();
+  for (;;) {
+    const char16_t c = key.U16LE();
+    if (!key.Ok()) return false;
+    if (c == 0) break;
+    Block.Key.push_back(c);
+  }
+  Block.ValueStart = std::min(Align4(key.Position()), Block.End);
+  const std::size_t stored =
+      type == TextType ? std::size_t{Block.ValueLength} * 2 : std::size_t{Block.ValueLength};
+  Block.ValueBytes = std::min(stored, Block.End - Block.ValueStart);
+  Block.ChildrenStart = std::min(Align4(Block.ValueStart + Block.ValueBytes), Block.End);
+  return true;
+}
+
+char16_t FoldCase(char16_t c) { return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c; }
+
+bool SameKey(std::u16string_view A, std::u16string_view B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t i = 0; i < A.size(); ++i)
+    if (FoldCase(A[i]) != FoldCase(B[i])) return false;
+  return true;
+}
+
+// The child of Parent named Key. The walk ends at the parent's end, at a
+// block that does not fit, and at a zero length.
+bool FindChild(TBytes Data, const TBlock &Parent, std::u16string_view Key, TBlock &Child) {
+  std::size_t pos = Parent.ChildrenStart;
+  for (std::size_t n = 0; n < MaxChildren && pos < Parent.End; ++n) {
+    if (!ReadBlock(Data, pos, Parent.End, Child)) return false;
+    if (SameKey(Child.Key, Key)) return true;
+    pos = Align4(Child.End);  // a block is at least 6 bytes: the walk advances
+  }
+  return false;
+}
+
+std::vector<std::string> SplitPath(const std::string &SubBlock) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= SubBlock.size()) {
+    const auto stop = std::min(SubBlock.find('\\', start), SubBlock.size());
+    if (stop > start) parts.push_back(SubBlock.substr(start, stop - start));
+    start = stop + 1;
+  }
+  return parts;
+}
+
+struct TLanguage {
+  std::uint16_t Id;
+  std::u16string_view Name;
+};
+
+// Display names as current Windows versions give them.
+constexpr std::array<TLanguage, 46> LanguageNames{{
+    {0x0000, u"Language Neutral"},
+    {0x0401, u"Arabic (Saudi Arabia)"},
+    {0x0402, u"Bulgarian (Bulgaria)"},
+    {0x0404, u"Chinese (Traditional, Taiwan)"},
+    {0x0405, u"Czech (Czechia)"},
+    {0x0406, u"Danish (Denmark)"},
+    {0x0407, u"German (Germany)"},
+    {0x0408, u"Greek (Greece)"},
+    {0x0409, u"English (United States)"},
+    {0x040A, u"Spanish (Spain, Traditional Sort)"},
+    {0x040B, u"Finnish (Finland)"},
+    {0x040C, u"French (France)"},
+    {0x040D, u"Hebrew (Israel)"},
+    {0x040E, u"Hungarian (Hungary)"},
+    {0x040F, u"Icelandic (Iceland)"},
+    {0x0410, u"Italian (Italy)"},
+    {0x0411, u"Japanese (Japan)"},
+    {0x0412, u"Korean (Korea)"},
+    {0x0413, u"Dutch (Netherlands)"},
+    {0x0414, u"Norwegian Bokm\u00E5l (Norway)"},
+    {0x0415, u"Polish (Poland)"},
+    {0x0416, u"Portuguese (Brazil)"},
+    {0x0418, u"Romanian (Romania)"},
+    {0x0419, u"Russian (Russia)"},
+    {0x041A, u"Croatian (Croatia)"},
+    {0x041B, u"Slovak (Slovakia)"},
+    {0x041D, u"Swedish (Sweden)"},
+    {0x041E, u"Thai (Thailand)"},
+    {0x0422, u"Ukrainian (Ukraine)"},
+    {0x0424, u"Slovenian (Slovenia)"},
+    {0x0804, u"Chinese (Simplified, China)"},
+    {0x0807, u"German (Switzerland)"},
+    {0x0809, u"English (United Kingdom)"},
+    {0x080A, u"Spanish (Mexico)"},
+    {0x080C, u"French (Belgium)"},
+    {0x0810, u"Italian (Switzerland)"},
+    {0x0813, u"Dutch (Belgium)"},
+    {0x0816, u"Portuguese (Portugal)"},
+    {0x0C07, u"German (Austria)"},
+    {0x0C09, u"English (Australia)"},
+    {0x0C0A, u"Spanish (Spain)"},
+    {0x0C0C, u"French (Canada)"},
+    {0x1009, u"English (Canada)"},
+    {0x100C, u"French (Switzerland)"},
+    {0x1409, u"English (New Zealand)"},
+    {0x1809, u"English (Ireland)"},
+}};
+
+}  // namespace
+
+std::uint32_t VersionInfoSize(const std::string &FileName, std::uint32_t &Handle) {
+  Handle = 0;
+  std::vector<std::uint8_t> block;
+  std::uint32_t error = 0;
+  if (!pe::ReadVersionBlock(FileName, block, error)) {
+    LastError = error;
+    return 0;
+  }
+  LastError = 0;
+  return static_cast<std::uint32_t>(2 * block.size());
+}
+
+bool VersionInfoData(const std::string &FileName, std::uint32_t /*Handle*/,
+                     std::span<std::uint8_t> Data) {
+  std::vector<std::uint8_t> block;
+  std::uint32_t error = 0;
+  if (!pe::ReadVersionBlock(FileName, block, error)) {
+    LastError = error;
+    return false;
+  }
+  // As the system does, a smaller buffer gets what fits.
+  std::fill(Data.begin(), Data.end(), std::uint8_t{0});
+  std::copy_n(block.begin(), std::min(block.size(), Data.size()), Data.begin());
+  LastError = 0;
+  return true;
+}
+
+bool VersionQueryValue(std::span<std::uint8_t> Data, const std::string &SubBlock,
+                       TVersionValue &Value) {
+  Value = {};
+  const TBytes data(Data.data(), Data.size());
+  // The root block must fit the data; the spare area follows it.
+  TBlock block;
+  if (!ReadBlock(data, 0, data.size(), block)) return false;
+  const std::size_t rootLength = block.End;
+
+  const auto parts = SplitPath(SubBlock);
+  if (parts.size() > MaxPathComponents) return false;
+  for (const auto &part : parts) {
+    const TBlock parent = block;
+    if (!FindChild(data, parent, AnsiToWide(part), block)) return false;
+  }
+
+  const bool isText = !parts.empty() && SameKey(AnsiToWide(parts.front()),
+                                                AnsiToWide(StringFileInfoKey));
+  if (!isText) {
+    Value.Offset = block.ValueStart;
+    Value.Length = static_cast<std::uint32_t>(block.ValueBytes);
+    return true;
+  }
+
+  // A text value up to its zero (writers differ on whether wValueLength
+  // counts it, or even counts bytes), converted into the spare area.
+  TByteReader r(data.first(block.ValueStart + block.ValueBytes));
+  r.Seek(block.ValueStart);
+  std::u16string wide;
+  while (r.Remaining() >= 2) {
+    const char16_t c = r.U16LE();
+    if (c == 0) break;
+    wide.push_back(c);
+  }
+  const std::string ansi = WideToAnsi(wide);
+  const std::size_t target = rootLength + block.ValueStart;
+  if (target > Data.size() || ansi.size() + 1 > Data.size() - target) return false;
+  std::copy(ansi.begin(), ansi.end(), Data.begin() + static_cast<std::ptrdiff_t>(target));
+  Data[target + ansi.size()] = 0;
+  Value.Offset = target;
+  Value.Length = static_cast<std::uint32_t>(ansi.size() + 1);
+  return true;
+}
+
+std::uint32_t VersionLanguageName(std::uint32_t Language, std::span<char> Buffer) {
+  if (Buffer.empty()) return 0;
+  std::u16string_view name = LanguageNames[0].Name;
+  for (const auto &l : LanguageNames)
+    if (l.Id == Language) name = l.Name;
+  const std::string ansi = WideToAnsi(name);
+  const std::size_t n = std::min(ansi.size(), Buffer.size() - 1);
+  std::copy_n(ansi.begin(), n, Buffer.begin());
+  Buffer[n] = '\0';
+  return static_cast<std::uint32_t>(n);
+}
+
+std::uint32_t LastErrorCode() { return LastError; }
+
+}  // namespace peekwell::platform

@@ -1,0 +1,50 @@
+// The version library's ANSI functions, as they stand.
+#include "platform/VersionInfo.h"
+
+#include <windows.h>
+
+#include <climits>
+
+namespace peekwell::platform {
+
+std::uint32_t VersionInfoSize(const std::string &FileName, std::uint32_t &Handle) {
+  DWORD handle = 0;
+  const DWORD size = ::GetFileVersionInfoSizeA(FileName.c_str(), &handle);
+  Handle = handle;
+  return size;
+}
+
+bool VersionInfoData(const std::string &FileName, std::uint32_t Handle, std::span<std::uint8_t> Data) {
+  if (Data.size() > UINT_MAX) {
+    ::SetLastError(ERROR_INVALID_PARAMETER);
+    return false;
+  }
+  return ::GetFileVersionInfoA(FileName.c_str(), Handle, static_cast<DWORD>(Data.size()),
+                               Data.data()) != FALSE;
+}
+
+bool VersionQueryValue(std::span<std::uint8_t> Data, const std::string &SubBlock,
+                       TVersionValue &Value) {
+  Value = {};
+  void *found = nullptr;
+  UINT length = 0;
+  if (Data.empty() || ::VerQueryValueA(Data.data(), SubBlock.c_str(), &found, &length) == FALSE ||
+      found == nullptr)
+    return false;
+  // The answer points into the data; anything else is not trusted.
+  const auto *p = static_cast<const std::uint8_t *>(found);
+  if (p < Data.data() || p >= Data.data() + Data.size()) return false;
+  Value.Offset = static_cast<std::size_t>(p - Data.data());
+  Value.Length = length;
+  return true;
+}
+
+std::uint32_t VersionLanguageName(std::uint32_t Language, std::span<char> Buffer) {
+  if (Buffer.empty() || Buffer.size() > UINT_MAX) return 0;
+  const DWORD n = ::VerLanguageNameA(Language, Buffer.data(), static_cast<DWORD>(Buffer.size()));
+  return n < Buffer.size() ? n : static_cast<std::uint32_t>(Buffer.size() - 1);
+}
+
+std::uint32_t LastErrorCode() { return ::GetLastError(); }
+
+}  // namespace peekwell::platform

@@ -1,0 +1,50 @@
+#include "readers/ByteSource.h"
+
+#include <algorithm>
+
+namespace peekwell {
+
+bool TMemorySource::Read(std::int64_t Offset, std::size_t Count, TBytes &Out) {
+  Out = {};
+  if (Offset < 0) return false;
+  const auto total = static_cast<std::uint64_t>(FData.size());
+  const auto offset = static_cast<std::uint64_t>(Offset);
+  if (offset >= total) return true;
+  const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(Count, total - offset));
+  Out = FData.subspan(static_cast<std::size_t>(offset), n);
+  return true;
+}
+
+TFileSource::TFileSource(platform::TFile &File) : FFile(File), FSize(File.Size()) {}
+
+bool TFileSource::Read(std::int64_t Offset, std::size_t Count, TBytes &Out) {
+  Out = {};
+  if (Offset < 0) return false;
+  if (FBlockOffset >= 0 && Offset >= FBlockOffset &&
+      static_cast<std::uint64_t>(Offset - FBlockOffset) <= FBlockLength) {
+    const auto start = static_cast<std::size_t>(Offset - FBlockOffset);
+    const std::size_t available = FBlockLength - start;
+    if (available >= Count || FBlockAtEnd) {
+      Out = TBytes(FBlock).subspan(start, std::min(Count, available));
+      return true;
+    }
+  }
+  // Never ask for more than the file holds: a short read would cost a second
+  // call to find the end.
+  std::size_t want = std::max(Count, BlockSize);
+  if (FSize >= 0) {
+    if (Offset >= FSize) return true;
+    want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(want), FSize - Offset));
+  }
+  FBlock.resize(want);
+  FBlockOffset = -1;
+  const auto got = FFile.ReadAt(Offset, FBlock);
+  if (got < 0) return false;
+  FBlockOffset = Offset;
+  FBlockLength = static_cast<std::size_t>(got);
+  FBlockAtEnd = FBlockLength < want || (FSize >= 0 && Offset + got >= FSize);
+  Out = TBytes(FBlock).subspan(0, std::min(Count, FBlockLength));
+  return true;
+}
+
+}  // namespace peekwell

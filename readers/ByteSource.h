@@ -1,0 +1,59 @@
+// Where the readers get their bytes: a file, read in small blocks, or a span
+// in memory. Decoders ask for a count of bytes at an offset and decode what
+// they get with TByteReader, so the same decoding runs on files (Analyze) and
+// on memory (tests and fuzz targets).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/ByteReader.h"
+#include "platform/File.h"
+
+namespace peekwell {
+
+class TByteSource {
+ public:
+  // The size of the data in bytes, or -1 when it is not known.
+  virtual std::int64_t Size() const = 0;
+  // Sets Out to up to Count bytes at Offset: fewer only where the data ends,
+  // none at or past the end. False on a read error or a negative offset. Out
+  // stays valid until the next Read.
+  virtual bool Read(std::int64_t Offset, std::size_t Count, TBytes &Out) = 0;
+
+ protected:
+  ~TByteSource() = default;
+};
+
+class TMemorySource final : public TByteSource {
+ public:
+  explicit TMemorySource(TBytes Data) : FData(Data) {}
+  std::int64_t Size() const override { return static_cast<std::int64_t>(FData.size()); }
+  bool Read(std::int64_t Offset, std::size_t Count, TBytes &Out) override;
+
+ private:
+  TBytes FData;
+};
+
+// An open file, read through one block buffer: a request that lies inside the
+// last block read is answered from memory; any other reads a fresh block of
+// at least BlockSize bytes at the requested offset (one system call).
+class TFileSource final : public TByteSource {
+ public:
+  static constexpr std::size_t BlockSize = 8192;
+
+  explicit TFileSource(platform::TFile &File);
+  std::int64_t Size() const override { return FSize; }
+  bool Read(std::int64_t Offset, std::size_t Count, TBytes &Out) override;
+
+ private:
+  platform::TFile &FFile;
+  std::int64_t FSize;
+  std::vector<std::uint8_t> FBlock;
+  std::int64_t FBlockOffset = -1;  // -1: nothing buffered
+  std::size_t FBlockLength = 0;
+  bool FBlockAtEnd = false;  // the block read stopped at the end of the file
+};
+
+}  // namespace peekwell

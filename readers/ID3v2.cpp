@@ -1,0 +1,179 @@
+#include "readers/ID3v2.h"
+
+#include <algorithm>
+
+#include "platform/ByteReader.h"
+#include "readers/TextUtil.h"
+
+namespace peekwell {
+
+const std::array<std::string_view, ID3v2FrameSlots> FrameIdsV23{
+    "TIT2", "TPE1", "TALB", "TRCK", "TYER", "TCON", "COMM", "TCOM",
+    "TENC", "TCOP", "TLAN", "WXXX", "TDRC", "TOPE", "TIT1", "TOAL"};
+const std::array<std::string_view, ID3v2FrameSlots> FrameIdsV22{
+    "TT2", "TP1", "TAL", "TRK", "TYE", "TCO", "COM", "TCM",
+    "TEN", "TCR", "TLA", "WXX", "TOR", "TOA", "TT1", "TOT"};
+
+namespace {
+
+// Slots of the frame tables.
+enum TSlot : std::size_t {
+  SlotTitle, SlotArtist, SlotAlbum, SlotTrack, SlotYear, SlotGenre, SlotComment, SlotComposer,
+  SlotEncodedBy, SlotCopyright, SlotLanguages, SlotUserUrl, SlotRecordingTime,
+  SlotOriginalArtist, SlotContentGroup, SlotOriginalAlbum
+};
+
+// Tag header: "ID3", major version, revision, flags, size (4 x 7 bits).
+constexpr std::uint8_t FooterFlag = 0x10;  // a 10-byte footer follows the frames
+constexpr std::int64_t FooterSize = 10;
+
+// Frame headers: 2.3/2.4 = id(4) size(4) flags(2); 2.2 = id(3) size(3).
+constexpr std::size_t FrameHeaderV23 = 10, FrameHeaderV22 = 6;
+
+// The 7-bits-per-byte size of the tag header, each byte taken whole.
+std::int64_t TagBodySize(TByteReader &r) {
+  std::int64_t s = 0;
+  for (int i = 0; i < 4; ++i) s = (s << 7) + r.U8();
+  return s;
+}
+
+// What follows the first zero byte of Text, or all of Text when it has none.
+std::string_view AfterFirstZero(std::string_view Text) {
+  const auto zero = Text.find('\0');
+  return zero == std::string_view::npos ? Text : Text.substr(zero + 1);
+}
+
+std::string_view DropFirst(std::string_view Text, std::size_t Count) {
+  return Text.substr(std::min(Count, Text.size()));
+}
+
+}  // namespace
+
+TID3v2::TID3v2() { Clear(); }
+
+void TID3v2::Clear() {
+  FTagFound = false;
+  FTagVersion = 0;
+  FTagSize = 0;
+  FTrack = 0;
+  for (auto *s : {&FTitle, &FArtist, &FAlbum, &FYear, &FGenre, &FComment, &FComposer,
+                  &FEncodedBy, &FCopyrightMessage, &FLanguages, &FUserUrl})
+    s->clear();
+}
+
+bool TID3v2::Analyze(const std::string &FileName) {
+  Clear();
+  try {
+    platform::TFile file;
+    if (!file.Open(FileName)) return false;
+    TFileSource source(file);
+    return Analyze(source);
+  } catch (...) {
+    Clear();
+    return false;
+  }
+}
+
+bool TID3v2::Analyze(TByteSource &Source) {
+  Clear();
+  try {
+    if (Read(Source)) return true;
+  } catch (...) {
+  }
+  Clear();
+  return false;
+}
+
+bool TID3v2::Read(TByteSource &Source) {
+  const std::int64_t fileSize = Source.Size();
+  TBytes header;
+  if (fileSize < 0 || !Source.Read(0, HeaderSize, header) || header.size() < HeaderSize)
+    return false;
+  TByteReader r(header);
+  if (!r.Match("ID3")) return true;
+  FTagFound = true;
+  FTagVersion = r.U8();
+  r.Skip(1);  // revision
+  const std::uint8_t flags = r.U8();
+  std::int64_t size = TagBodySize(r) + static_cast<std::int64_t>(HeaderSize);
+  if (flags & FooterFlag) size += FooterSize;
+  FTagSize = size > fileSize ? 0 : size;
+  if (FTagVersion < 2 || FTagVersion > 4 || FTagSize == 0) return true;
+
+  TFrameText frameText;
+  ScanFrames(Source, frameText);
+  Derive(frameText);
+  return true;
+}
+
+// Walks the frames from offset 10 (an extended header is read as a frame
+// header) to the end of the tag, the first padding byte or anything that
+// does not start with a capital letter. Each table slot keeps the content of
+// the last matching frame in encoding 0: the body's first 250 bytes, padded
+// with zero bytes to 250. A read that falls short ends the walk.
+void TID3v2::ScanFrames(TByteSource &Source, TFrameText &FrameText) const {
+  const bool v22 = FTagVersion == 2;
+  const std::size_t headerSize = v22 ? FrameHeaderV22 : FrameHeaderV23;
+  const std::size_t idSize = v22 ? 3 : 4;
+  const auto &ids = v22 ? FrameIdsV22 : FrameIdsV23;
+
+  std::int64_t pos = static_cast<std::int64_t>(HeaderSize);
+  for (int frame = 0; frame < MaxFrameCount && pos < FTagSize; ++frame) {
+    TBytes header;
+    if (!Source.Read(pos, headerSize, header) || header.size() < headerSize) return;
+    TByteReader r(header);
+    const std::string id = r.RawText(idSize);
+    if (id[0] < 'A' || id[0] > 'Z') return;
+    std::int64_t bodySize;
+    if (v22)
+      bodySize = r.U24BE();
+    else if (FTagVersion == 3)
+      bodySize = r.U32BE();
+    else
+      bodySize = TagBodySize(r);  // 2.4: 7 bits per byte, each byte taken whole
+
+    const std::int64_t bodyPos = pos + static_cast<std::int64_t>(headerSize);
+    const auto want = static_cast<std::size_t>(
+        std::min<std::int64_t>(bodySize, static_cast<std::int64_t>(MaxFieldBytes)));
+    TBytes body;
+    if (!Source.Read(bodyPos, want, body) || body.size() < want) return;
+
+    std::string content(AsText(body));
+    content.resize(MaxFieldBytes, '\0');
+    for (std::size_t slot = 0; slot < ids.size(); ++slot)
+      if (id == ids[slot] && content[0] == '\0') FrameText[slot] = content;
+
+    pos = bodyPos + bodySize;  // the whole body, not just the part read
+  }
+}
+
+void TID3v2::Derive(const TFrameText &FrameText) {
+  auto text = [&](std::size_t Slot) { return Trim(FrameText[Slot]); };
+  auto either = [&](std::size_t First, std::size_t Second) {
+    auto t = text(First);
+    return t.empty() ? text(Second) : t;
+  };
+  FTitle = either(SlotTitle, SlotContentGroup);
+  FArtist = either(SlotArtist, SlotOriginalArtist);
+  FAlbum = either(SlotAlbum, SlotOriginalAlbum);
+  FTrack = TrackNumber(text(SlotTrack));
+
+  FYear = text(SlotYear);
+  if (FYear.empty()) FYear = text(SlotRecordingTime).substr(0, 4);  // yyyy-MM-ddTHH:mm:ss
+
+  // "(17)Rock", "(17)": a leading genre reference in parentheses is dropped.
+  FGenre = text(SlotGenre);
+  if (const auto close = FGenre.rfind(')'); close != std::string::npos)
+    FGenre.erase(0, close + 1);
+
+  // COMM: encoding(1) language(3) description NUL text.
+  FComment = Trim(AfterFirstZero(DropFirst(FrameText[SlotComment], 4)));
+  FComposer = text(SlotComposer);
+  FEncodedBy = text(SlotEncodedBy);
+  FCopyrightMessage = text(SlotCopyright);
+  FLanguages = text(SlotLanguages);
+  // WXXX: encoding(1) description NUL URL.
+  FUserUrl = Trim(AfterFirstZero(DropFirst(FrameText[SlotUserUrl], 1)));
+}
+
+}  // namespace peekwell

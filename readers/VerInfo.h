@@ -1,0 +1,114 @@
+// The version resource of a program or library (VS_VERSIONINFO, as the
+// Windows version-information functions give it): the predefined string
+// values of the first translation, the translations with their language
+// names, and the file flags of the fixed file information.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace peekwell {
+
+// Raised by the constructor of TkyrFileVersionInfo when the file has no
+// version information.
+class EkyrFileVersionInfo : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+enum class TkyrFileFlag : std::uint8_t {
+  ffDebug,
+  ffInfoInferred,
+  ffPatched,
+  ffPreRelease,
+  ffPrivateBuild,
+  ffSpecialBuild,
+};
+
+// A set of TkyrFileFlag.
+class TkyrFileFlags {
+ public:
+  bool Contains(TkyrFileFlag Flag) const { return (FBits & Bit(Flag)) != 0; }
+  void Include(TkyrFileFlag Flag) { FBits = static_cast<std::uint8_t>(FBits | Bit(Flag)); }
+  bool Empty() const { return FBits == 0; }
+  friend bool operator==(TkyrFileFlags, TkyrFileFlags) = default;
+
+ private:
+  static std::uint8_t Bit(TkyrFileFlag Flag) {
+    return static_cast<std::uint8_t>(1u << static_cast<unsigned>(Flag));
+  }
+  std::uint8_t FBits = 0;
+};
+
+// VS_FIXEDFILEINFO, the 52 bytes of the root block's value.
+struct FixedFileInfoRecord {
+  std::uint32_t dwSignature = 0;
+  std::uint32_t dwStrucVersion = 0;
+  std::uint32_t dwFileVersionMS = 0;
+  std::uint32_t dwFileVersionLS = 0;
+  std::uint32_t dwProductVersionMS = 0;
+  std::uint32_t dwProductVersionLS = 0;
+  std::uint32_t dwFileFlagsMask = 0;
+  std::uint32_t dwFileFlags = 0;
+  std::uint32_t dwFileOS = 0;
+  std::uint32_t dwFileType = 0;
+  std::uint32_t dwFileSubtype = 0;
+  std::uint32_t dwFileDateMS = 0;
+  std::uint32_t dwFileDateLS = 0;
+};
+
+class TkyrFileVersionInfo {
+ public:
+  // Reads the version resource of FileName (an ANSI path) at once. Throws
+  // EkyrFileVersionInfo when there is none, platform::EOSError when the data
+  // read or the query for the fixed file information fails.
+  explicit TkyrFileVersionInfo(const std::string &FileName);
+
+  bool IsValid() const { return FIsValid; }
+  TkyrFileFlags FileFlags() const { return FFileFlags; }
+  const std::string &FileName() const { return FFileName; }
+  // Meaningful only when IsValid.
+  const FixedFileInfoRecord &FixedFileInfo() const { return FFixedFileInfo; }
+
+  // 0 when not IsValid; otherwise at least 1.
+  std::int32_t TranslationCount() const { return static_cast<std::int32_t>(FTranslations.size()); }
+  // The entry Index as "%.4x%.4x" of language and code page (uppercase
+  // digits); throws std::out_of_range for an Index not in the list.
+  const std::string &Translation(std::int32_t Index) const;
+  // The display name of the language of translation Index (from 0); throws
+  // std::out_of_range for an Index not in the list.
+  std::string LanguageName(std::int32_t Index) const;
+  // The value of key KeyIndex (1 to 12, see PredefinedKeys) for the first
+  // translation; empty when absent (or KeyIndex out of range).
+  std::string PredefinedValue(std::int32_t KeyIndex) const;
+
+ private:
+  struct TTranslation {
+    std::string Text;
+    std::uint32_t Code = 0;  // language identifier in the low 16 bits
+  };
+
+  void ReadVersionInfo();
+  void ReadTranslations();
+  void ReadFileFlags();
+
+  bool FIsValid = false;
+  // mutable: the platform converts text values into the data's spare area.
+  mutable std::vector<std::uint8_t> FVersionData;
+  TkyrFileFlags FFileFlags;
+  std::string FFileName;
+  FixedFileInfoRecord FFixedFileInfo;
+  std::vector<TTranslation> FTranslations;
+};
+
+// Positions 1 to 12 of PredefinedValue.
+inline constexpr std::array<const char *, 12> PredefinedKeys{
+    "Comments",       "CompanyName",      "FileDescription", "FileVersion",
+    "InternalName",   "LegalCopyright",   "LegalTradeMarks", "OriginalFilename",
+    "ProductName",    "ProductVersion",   "SpecialBuild",    "PrivateBuild",
+};
+
+}  // namespace peekwell

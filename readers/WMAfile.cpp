@@ -1,0 +1,351 @@
+#include "readers/WMAfile.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/File.h"
+#include "readers/TextUtil.h"
+
+namespace peekwell {
+
+namespace wma {
+
+namespace {
+
+// A GUID as ASF stores it: the first three groups little-endian, the last
+// eight bytes as written.
+constexpr TGuid MakeGuid(std::uint32_t D1, std::uint16_t D2, std::uint16_t D3,
+                         std::array<std::uint8_t, 8> D4) {
+  return {static_cast<std::uint8_t>(D1),       static_cast<std::uint8_t>(D1 >> 8),
+          static_cast<std::uint8_t>(D1 >> 16), static_cast<std::uint8_t>(D1 >> 24),
+          static_cast<std::uint8_t>(D2),       static_cast<std::uint8_t>(D2 >> 8),
+          static_cast<std::uint8_t>(D3),       static_cast<std::uint8_t>(D3 >> 8),
+          D4[0], D4[1], D4[2], D4[3], D4[4], D4[5], D4[6], D4[7]};
+}
+
+// {75B22630-668E-11CF-A6D9-00AA0062CE6C}
+constexpr TGuid HeaderObjectId =
+    MakeGuid(0x75B22630, 0x668E, 0x11CF, {0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C});
+// {8CABDCA1-A947-11CF-8EE4-00C00C205365}
+constexpr TGuid FilePropertiesId =
+    MakeGuid(0x8CABDCA1, 0xA947, 0x11CF, {0x8E, 0xE4, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65});
+// {B7DC0791-A9B7-11CF-8EE6-00C00C205365}
+constexpr TGuid StreamPropertiesId =
+    MakeGuid(0xB7DC0791, 0xA9B7, 0x11CF, {0x8E, 0xE6, 0x00, 0xC0, 0x0C, 0x20, 0x53, 0x65});
+// {75B22633-668E-11CF-A6D9-00AA0062CE6C}
+constexpr TGuid ContentDescriptionId =
+    MakeGuid(0x75B22633, 0x668E, 0x11CF, {0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C});
+// {D2D0A440-E307-11D2-97F0-00A0C95EA850}
+constexpr TGuid ExtendedContentDescriptionId =
+    MakeGuid(0xD2D0A440, 0xE307, 0x11D2, {0x97, 0xF0, 0x00, 0xA0, 0xC9, 0x5E, 0xA8, 0x50});
+
+constexpr std::size_t GuidSize = 16;
+// Header Object: GUID, 64-bit size, 32-bit number of header objects, two
+// reserved bytes; the header objects follow.
+constexpr std::size_t HeaderFixedSize = 30;
+// Every object starts with its GUID and its 64-bit size; nothing smaller is
+// an object, so a header of B bytes holds at most B / 24 of them and the walk
+// ends after at most that many passes.
+constexpr std::size_t MinObjectSize = 24;
+// The most bytes of one object that are decoded. Beyond them lie only
+// values the decoders skip (a Content Description holds at most 5 strings
+// of 65535 bytes; larger Extended Content Descriptions carry pictures).
+constexpr std::size_t MaxObjectBytes = 1u << 20;
+// What every read takes beyond the bytes asked for: most headers fit in the
+// first read.
+constexpr std::size_t BlockSize = 64u << 10;
+
+// File Properties Object: Maximum Bitrate (32 bits) at 100.
+constexpr std::size_t MaxBitRateOffset = 100;
+// Stream Properties Object: the type-specific data begins at 78 and is read
+// as an audio format record (WAVEFORMATEX): format tag, then the number of
+// channels at 80, samples per second at 82, average bytes per second at 86.
+constexpr std::size_t AudioChannelsOffset = 80;
+// Content Description Object: five 16-bit byte lengths at 24 (title, author,
+// copyright, description, rating), then the strings in that order.
+constexpr std::size_t DescriptionLengthsOffset = 24;
+constexpr std::size_t DescriptionCount = 5;
+// Extended Content Description Object: 16-bit descriptor count at 24.
+constexpr std::size_t DescriptorCountOffset = 24;
+// The count is 16 bits wide; every descriptor takes at least 6 bytes.
+constexpr unsigned MaxDescriptors = 0xFFFF;
+constexpr std::uint16_t StringValueType = 0;  // descriptor value type: UTF-16 string
+
+constexpr std::size_t MaxStringUnits = 250;  // code units kept of one string
+
+// Extended descriptor names of the seven fields, upper case.
+constexpr std::array<std::string_view, WmaFieldCount> FieldNames{
+    "WM/TITLE", "WM/AUTHOR", "WM/ALBUMTITLE", "WM/TRACK", "WM/YEAR", "WM/GENRE", "WM/DESCRIPTION"};
+
+// Where the five Content Description strings go; copyright and rating are
+// read and dropped.
+constexpr std::array<std::optional<std::size_t>, DescriptionCount> DescriptionFields{
+    wmafield::Title, wmafield::Artist, std::nullopt, wmafield::Comment, std::nullopt};
+
+using TDecoder = void (*)(TBytes, FileData &);
+struct TObjectKind {
+  TGuid Id;
+  TDecoder Decode;
+};
+constexpr std::array<TObjectKind, 4> ObjectKinds{{
+    {FilePropertiesId, ReadFileProperties},
+    {StreamPropertiesId, ReadStreamProperties},
+    {ContentDescriptionId, ReadContentDescription},
+    {ExtendedContentDescriptionId, ReadExtendedContentDescription},
+}};
+
+bool SameGuid(TBytes Bytes, const TGuid &Id) {
+  return Bytes.size() == Id.size() && std::equal(Id.begin(), Id.end(), Bytes.begin());
+}
+
+TDecoder DecoderFor(TBytes Id) {
+  for (const auto &k : ObjectKinds)
+    if (SameGuid(Id, k.Id)) return k.Decode;
+  return nullptr;
+}
+
+// The field a descriptor name stands for: the name in the ANSI code page,
+// trimmed, ASCII letters upper-cased, equal to one of the seven names.
+std::optional<std::size_t> FieldOf(std::u16string_view Name) {
+  std::string key = Trim(platform::WideToAnsi(Name));
+  for (char &c : key)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (std::size_t i = 0; i < FieldNames.size(); ++i)
+    if (key == FieldNames[i]) return i;
+  return std::nullopt;
+}
+
+// The file through a window of one block: a request inside the window costs
+// nothing, any other reads a new block at its offset.
+class TFileSource final : public TSource {
+ public:
+  explicit TFileSource(platform::TFile &File) : FFile(File), FSize(File.Size()) {}
+
+  std::int64_t Size() override { return FSize; }
+
+  TBytes Bytes(std::int64_t Offset, std::size_t Count) override {
+    if (FSize < 0 || Offset < 0 || Offset > FSize ||
+        Count > static_cast<std::uint64_t>(FSize - Offset))
+      return {};
+    const auto held = static_cast<std::int64_t>(FBuffer.size());
+    if (Offset >= FOffset && Offset - FOffset <= held &&
+        Count <= static_cast<std::uint64_t>(held - (Offset - FOffset)))
+      return TBytes(FBuffer).subspan(static_cast<std::size_t>(Offset - FOffset), Count);
+
+    // A block more than asked for: the next object headers come with it.
+    const auto left = static_cast<std::uint64_t>(FSize - Offset);
+    const auto want =
+        static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{Count} + BlockSize, left));
+    FBuffer.resize(want);
+    FOffset = Offset;
+    const auto got = FFile.ReadAt(Offset, FBuffer);
+    FBuffer.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    if (FBuffer.size() < Count) return {};
+    return TBytes(FBuffer).first(Count);
+  }
+
+ private:
+  platform::TFile &FFile;
+  std::int64_t FSize;
+  std::vector<std::uint8_t> FBuffer;
+  std::int64_t FOffset = 0;
+};
+
+}  // namespace
+
+TBytes TMemorySource::Bytes(std::int64_t Offset, std::size_t Count) {
+  if (Offset < 0 || static_cast<std::uint64_t>(Offset) > FData.size() ||
+      Count > FData.size() - static_cast<std::size_t>(Offset))
+    return {};
+  return FData.subspan(static_cast<std::size_t>(Offset), Count);
+}
+
+std::u16string ReadString(TByteReader &Reader, std::size_t Length) {
+  const std::size_t units = std::min(Length / 2, MaxStringUnits);
+  std::u16string text;
+  text.reserve(units);
+  for (std::size_t i = 0; i < units; ++i) text.push_back(static_cast<char16_t>(Reader.U16LE()));
+  Reader.Skip(Length - 2 * units);
+  if (!Reader.Ok()) return {};
+  return text;
+}
+
+void ReadFileProperties(TBytes Object, FileData &Data) {
+  TByteReader r(Object);
+  r.Seek(MaxBitRateOffset);
+  const auto maxBitRate = r.I32LE();
+  if (r.Ok()) Data.MaxBitRate = maxBitRate;
+}
+
+void ReadStreamProperties(TBytes Object, FileData &Data) {
+  // The stream type is not examined: of several streams, the last one's
+  // values stay.
+  TByteReader r(Object);
+  r.Seek(AudioChannelsOffset);
+  const auto channels = r.U16LE();
+  const auto sampleRate = r.I32LE();
+  const auto byteRate = r.I32LE();
+  if (!r.Ok()) return;
+  Data.Channels = channels;
+  Data.SampleRate = sampleRate;
+  Data.ByteRate = byteRate;
+}
+
+void ReadContentDescription(TBytes Object, FileData &Data) {
+  TByteReader r(Object);
+  r.Seek(DescriptionLengthsOffset);
+  std::array<std::uint16_t, DescriptionCount> lengths{};
+  for (auto &length : lengths) length = r.U16LE();
+  for (std::size_t i = 0; i < DescriptionCount && r.Ok(); ++i) {
+    if (lengths[i] == 0) continue;
+    auto text = ReadString(r, lengths[i]);
+    if (r.Ok() && DescriptionFields[i]) Data.Tag[*DescriptionFields[i]] = std::move(text);
+  }
+}
+
+void ReadExtendedContentDescription(TBytes Object, FileData &Data) {
+  // Descriptor: name length (16 bits, bytes), name, value data type (16
+  // bits), value length (16 bits, bytes), value. Later descriptors overwrite
+  // earlier ones; a matching name with a value that is not a string leaves
+  // its field as it was.
+  TByteReader r(Object);
+  r.Seek(DescriptorCountOffset);
+  const unsigned count = std::min<unsigned>(r.U16LE(), MaxDescriptors);
+  for (unsigned i = 0; i < count && r.Ok(); ++i) {
+    const auto nameLength = r.U16LE();
+    const auto name = ReadString(r, nameLength);
+    const auto type = r.U16LE();
+    const auto valueLength = r.U16LE();
+    std::u16string value;
+    if (type == StringValueType)
+      value = ReadString(r, valueLength);
+    else
+      r.Skip(valueLength);
+    if (!r.Ok()) break;
+    if (type != StringValueType) continue;
+    if (const auto field = FieldOf(name)) Data.Tag[*field] = std::move(value);
+  }
+}
+
+bool ReadData(TSource &Source, FileData &Data) {
+  const auto fileSize = Source.Size();
+  if (fileSize < 0) return false;
+  Data.FileSize = fileSize;
+
+  if (Source.Bytes(0, GuidSize).empty()) return false;
+  if (!SameGuid(Source.Bytes(0, GuidSize), HeaderObjectId)) return true;
+
+  TByteReader header(Source.Bytes(0, HeaderFixedSize));
+  header.Skip(GuidSize);
+  const auto headerSize = header.U64LE();
+  const auto count = header.I32LE();  // nothing to walk when 0 or less
+  if (!header.Ok()) return false;
+
+  // Every header object lies inside the Header Object and the file.
+  const auto end = static_cast<std::int64_t>(
+      std::min<std::uint64_t>(headerSize, static_cast<std::uint64_t>(fileSize)));
+  auto pos = static_cast<std::int64_t>(HeaderFixedSize);
+  for (std::int32_t i = 0; i < count; ++i) {
+    // Each pass moves on by at least MinObjectSize or fails.
+    if (pos > end || static_cast<std::uint64_t>(end - pos) < MinObjectSize) return false;
+    TByteReader object(Source.Bytes(pos, MinObjectSize));
+    const auto decode = DecoderFor(object.Bytes(GuidSize));
+    const auto size = object.U64LE();
+    if (!object.Ok() || size < MinObjectSize || size > static_cast<std::uint64_t>(end - pos))
+      return false;
+    if (decode != nullptr) {
+      const auto bytes =
+          Source.Bytes(pos, static_cast<std::size_t>(std::min<std::uint64_t>(size, MaxObjectBytes)));
+      if (bytes.empty()) return false;
+      decode(bytes, Data);
+    }
+    pos += static_cast<std::int64_t>(size);
+  }
+  return true;
+}
+
+}  // namespace wma
+
+namespace {
+
+// Validity ranges of the header values.
+constexpr std::int32_t MaxBitRateLimit = 320000;  // bit/s, exclusive
+constexpr std::uint16_t MaxChannels = 2;
+constexpr std::int32_t MinSampleRate = 8000;  // Hz
+constexpr std::int32_t MaxSampleRate = 96000;
+constexpr std::int32_t ByteRateLimit = 40000;  // bytes/s, exclusive
+
+bool IsUsable(const FileData &Data) {
+  return Data.MaxBitRate > 0 && Data.MaxBitRate < MaxBitRateLimit && Data.Channels >= 1 &&
+         Data.Channels <= MaxChannels && Data.SampleRate >= MinSampleRate &&
+         Data.SampleRate <= MaxSampleRate && Data.ByteRate > 0 && Data.ByteRate < ByteRateLimit;
+}
+
+// A text in the ANSI code page, trimmed (ASF strings end with a zero unit).
+std::string AnsiTrimmed(const std::u16string &Text) { return Trim(platform::WideToAnsi(Text)); }
+
+}  // namespace
+
+TWMAfile::TWMAfile() { Clear(); }
+
+void TWMAfile::Clear() {
+  FValid = false;
+  FFileSize = 0;
+  FChannelModeID = 0;
+  FSampleRate = 0;
+  FDuration = 0.0;
+  FBitRate = 0;
+  FTitle.clear();
+  FArtist.clear();
+  FAlbum.clear();
+  FTrack = 0;
+  FYear.clear();
+  FGenre.clear();
+  FComment.clear();
+}
+
+bool TWMAfile::Analyze(const std::string &FileName) {
+  Clear();
+  try {
+    FileData data;
+    {
+      platform::TFile file;
+      if (!file.Open(FileName, platform::TShare::Read)) return false;
+      wma::TFileSource source(file);
+      if (!wma::ReadData(source, data)) return false;
+    }
+    Apply(data);
+    return true;
+  } catch (...) {
+    Clear();
+    return false;
+  }
+}
+
+void TWMAfile::Apply(const FileData &Data) {
+  if (!IsUsable(Data)) return;
+  FValid = true;
+  FFileSize = Data.FileSize;
+  FSampleRate = Data.SampleRate;
+  FChannelModeID = static_cast<std::uint8_t>(Data.Channels);
+  // In floating point: file size times 8 passes the 32-bit range at 256 MiB.
+  FDuration = static_cast<double>(Data.FileSize) * 8.0 / Data.MaxBitRate;
+  FBitRate = Data.ByteRate * 8 / 1000;
+
+  const auto roundTrip = [](const std::u16string &Text) {
+    return platform::AnsiToWide(AnsiTrimmed(Text));
+  };
+  FTitle = roundTrip(Data.Tag[wmafield::Title]);
+  FArtist = roundTrip(Data.Tag[wmafield::Artist]);
+  FAlbum = roundTrip(Data.Tag[wmafield::Album]);
+  FYear = roundTrip(Data.Tag[wmafield::Year]);
+  FGenre = roundTrip(Data.Tag[wmafield::Genre]);
+  FComment = roundTrip(Data.Tag[wmafield::Comment]);
+  // No "/" rule: "7/12" is not a number and gives 0.
+  FTrack = TextToInt(AnsiTrimmed(Data.Tag[wmafield::Track]));
+}
+
+}  // namespace peekwell

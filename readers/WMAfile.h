@@ -1,0 +1,133 @@
+// Windows Media Audio: the stream properties and the text fields of an
+// Advanced Systems Format (ASF) file, taken from its Header Object alone.
+//
+// Layout as in the ASF specification (revision 01.20.03): the Header Object
+// comes first and holds the other header objects one after another; of
+// these, the File Properties, Stream Properties, Content Description and
+// Extended Content Description Objects are read. Data packets are never read.
+// Duration and bit rate are worked out from header values: the file size
+// over the maximum bit rate, and the average byte rate of the audio format.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/ByteReader.h"
+
+namespace peekwell {
+
+// The seven text fields, in the order of the field-name table: title,
+// author, album, track, year, genre, description.
+inline constexpr std::size_t WmaFieldCount = 7;
+using TagData = std::array<std::u16string, WmaFieldCount>;
+
+// Positions in TagData.
+namespace wmafield {
+inline constexpr std::size_t Title = 0;
+inline constexpr std::size_t Artist = 1;
+inline constexpr std::size_t Album = 2;
+inline constexpr std::size_t Track = 3;
+inline constexpr std::size_t Year = 4;
+inline constexpr std::size_t Genre = 5;
+inline constexpr std::size_t Comment = 6;
+}  // namespace wmafield
+
+// What one header walk collects.
+struct FileData {
+  std::int64_t FileSize = 0;    // bytes
+  std::int32_t MaxBitRate = 0;  // File Properties Object, bit/s
+  std::uint16_t Channels = 0;   // Stream Properties Object (audio format record)
+  std::int32_t SampleRate = 0;  // Hz
+  std::int32_t ByteRate = 0;    // average bytes per second
+  TagData Tag;                  // Content Description and Extended Content Description
+};
+
+namespace wma {
+
+using TGuid = std::array<std::uint8_t, 16>;
+
+// The bytes the header walk reads: a file, or memory.
+class TSource {
+ public:
+  // Size in bytes, or -1 when unknown.
+  virtual std::int64_t Size() = 0;
+  // Exactly Count bytes at Offset, or an empty span when they cannot all be
+  // read. The span stays valid until the next call.
+  virtual TBytes Bytes(std::int64_t Offset, std::size_t Count) = 0;
+
+ protected:
+  ~TSource() = default;
+};
+
+class TMemorySource final : public TSource {
+ public:
+  explicit TMemorySource(TBytes Data) : FData(Data) {}
+  std::int64_t Size() override { return static_cast<std::int64_t>(FData.size()); }
+  TBytes Bytes(std::int64_t Offset, std::size_t Count) override;
+
+ private:
+  TBytes FData;
+};
+
+// The header walk: fills Data (which the caller has cleared) from the Header
+// Object of Source. False when the file cannot be read as far as the header
+// says or the header is malformed: shorter than its fixed part, or a child
+// object smaller than an object header or ending past the Header Object or
+// the file. A file that does not start with the Header Object is read as
+// far as its first 16 bytes and gives true with nothing filled.
+bool ReadData(TSource &Source, FileData &Data);
+
+// Object decoders. Each takes the bytes of one object from its GUID on and
+// stores what it finds in Data; a field that would cross the end of the
+// bytes, and everything after it in the object, is left out.
+void ReadFileProperties(TBytes Object, FileData &Data);
+void ReadStreamProperties(TBytes Object, FileData &Data);
+void ReadContentDescription(TBytes Object, FileData &Data);
+void ReadExtendedContentDescription(TBytes Object, FileData &Data);
+
+// An ASF string of Length bytes: at most 250 UTF-16 code units (zero units
+// included) are kept, the rest of the bytes, an odd last byte included, are
+// skipped.
+std::u16string ReadString(TByteReader &Reader, std::size_t Length);
+
+}  // namespace wma
+
+class TWMAfile {
+ public:
+  TWMAfile();
+  void Clear();
+  // True when the header could be read to its end (whether or not the file
+  // is ASF or its stream is usable: see IsValid). Never throws.
+  bool Analyze(const std::string &FileName);
+
+  bool IsValid() const { return FValid; }
+  std::int64_t FileSize() const { return FFileSize; }
+  std::uint8_t ChannelModeID() const { return FChannelModeID; }
+  std::int32_t SampleRate() const { return FSampleRate; }
+  double Duration() const { return FDuration; }
+  std::int32_t BitRate() const { return FBitRate; }
+  const std::u16string &Title() const { return FTitle; }
+  const std::u16string &Artist() const { return FArtist; }
+  const std::u16string &Album() const { return FAlbum; }
+  std::int32_t Track() const { return FTrack; }
+  const std::u16string &Year() const { return FYear; }
+  const std::u16string &Genre() const { return FGenre; }
+  const std::u16string &Comment() const { return FComment; }
+
+ private:
+  void Apply(const FileData &Data);
+
+  bool FValid = false;
+  std::int64_t FFileSize = 0;
+  std::uint8_t FChannelModeID = 0;
+  std::int32_t FSampleRate = 0;
+  double FDuration = 0.0;
+  std::int32_t FBitRate = 0;
+  std::u16string FTitle, FArtist, FAlbum;
+  std::int32_t FTrack = 0;
+  std::u16string FYear, FGenre, FComment;
+};
+
+}  // namespace peekwell

@@ -1,0 +1,84 @@
+// Builds APE tags (APEv2 layout: optional header, items, footer) for tests.
+// Every field has a valid default; a test overrides the one it is about.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/TestUtil.h"
+
+namespace peekwell::test {
+
+struct TApeItemSpec {
+  std::string Key{};
+  std::string Value{};
+  std::optional<std::uint32_t> ValueSize{};  // the size field; default Value.size()
+  std::uint32_t Flags = 0;
+  bool KeyZero = true;                     // the zero byte ending the key
+};
+
+struct TApeTagSpec {
+  std::vector<TApeItemSpec> Items{};
+  std::int32_t Version = 2000;
+  std::optional<std::int32_t> ItemCount{};  // default Items.size()
+  std::optional<std::int32_t> TagSize{};    // default items + footer
+  std::string Identifier = "APETAGEX";
+  bool Header = true;
+};
+
+inline TByteVec ApeItems(const TApeTagSpec &Spec) {
+  TByteVec out;
+  for (const auto &i : Spec.Items) {
+    PutU32LE(out, i.ValueSize.value_or(static_cast<std::uint32_t>(i.Value.size())));
+    PutU32LE(out, i.Flags);
+    Put(out, i.Key);
+    if (i.KeyZero) PutU8(out, 0);
+    Put(out, i.Value);
+  }
+  return out;
+}
+
+// Header and footer share the layout; bit 29 of the flags marks the header,
+// bit 31 says the tag has one.
+inline void PutApeHeaderOrFooter(TByteVec &Out, const TApeTagSpec &Spec, std::size_t ItemBytes,
+                                 bool IsHeader) {
+  Put(Out, Spec.Identifier);
+  PutU32LE(Out, static_cast<std::uint32_t>(Spec.Version));
+  PutU32LE(Out, static_cast<std::uint32_t>(
+                    Spec.TagSize.value_or(static_cast<std::int32_t>(ItemBytes + 32))));
+  PutU32LE(Out, static_cast<std::uint32_t>(
+                    Spec.ItemCount.value_or(static_cast<std::int32_t>(Spec.Items.size()))));
+  PutU32LE(Out, (Spec.Header ? 0x80000000u : 0u) | (IsHeader ? 0x20000000u : 0u));
+  PutZeros(Out, 8);
+}
+
+inline TByteVec ApeTag(const TApeTagSpec &Spec) {
+  const auto items = ApeItems(Spec);
+  TByteVec out;
+  if (Spec.Header) PutApeHeaderOrFooter(out, Spec, items.size(), true);
+  Put(out, items);
+  PutApeHeaderOrFooter(out, Spec, items.size(), false);
+  return out;
+}
+
+// A 128-byte ID3v1 tag with a title.
+inline TByteVec ID3v1Block(const std::string &Title = "ID3v1 Title") {
+  TByteVec out;
+  Put(out, "TAG");
+  Put(out, Title.substr(0, 30));
+  out.resize(128, 0);
+  return out;
+}
+
+// Audio bytes (not zero, not "TAG"), then the tag, then an ID3v1 tag if asked.
+inline TByteVec ApeFile(const TApeTagSpec &Spec, bool WithID3v1 = false,
+                        std::size_t AudioBytes = 300) {
+  TByteVec out(AudioBytes, 0x55);
+  Put(out, ApeTag(Spec));
+  if (WithID3v1) Put(out, ID3v1Block());
+  return out;
+}
+
+}  // namespace peekwell::test

@@ -1,0 +1,293 @@
+#include "readers/ID3v2.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include "tests/TestUtil.h"
+
+namespace peekwell {
+namespace {
+
+using namespace std::string_literals;
+using test::TByteVec;
+
+struct TFrame {
+  std::string Id;
+  std::string Body;
+  std::optional<std::uint32_t> Size{};  // the size field, when it is not the body's size
+};
+
+// Text frame body in encoding 0 (or another encoding byte).
+std::string Text(const std::string &Value, char Encoding = '\0') { return Encoding + Value; }
+
+void PutSyncSafe(TByteVec &Out, std::uint32_t Value) {
+  for (int shift = 21; shift >= 0; shift -= 7) test::PutU8(Out, (Value >> shift) & 0x7F);
+}
+
+// One ID3v2 tag: header, frames, padding. The size field covers frames and
+// padding unless given.
+struct TTagSpec {
+  int Version = 3;
+  unsigned Flags = 0;
+  std::vector<TFrame> Frames;
+  std::size_t Padding = 0;
+  std::optional<std::uint32_t> Size{};
+};
+
+TByteVec Id3v2Tag(const TTagSpec &s) {
+  TByteVec frames;
+  for (const auto &f : s.Frames) {
+    test::Put(frames, f.Id);
+    const std::uint32_t size = f.Size.value_or(static_cast<std::uint32_t>(f.Body.size()));
+    if (s.Version == 2) {
+      test::PutU24BE(frames, size);
+    } else {
+      if (s.Version == 4)
+        PutSyncSafe(frames, size);
+      else
+        test::PutU32BE(frames, size);
+      test::PutU16BE(frames, 0);  // flags
+    }
+    test::Put(frames, f.Body);
+  }
+  test::PutZeros(frames, s.Padding);
+  TByteVec tag;
+  test::Put(tag, "ID3");
+  test::PutU8(tag, s.Version);
+  test::PutU8(tag, 0);  // revision
+  test::PutU8(tag, s.Flags);
+  PutSyncSafe(tag, s.Size.value_or(static_cast<std::uint32_t>(frames.size())));
+  test::Put(tag, frames);
+  return tag;
+}
+
+TByteVec WithAudio(TByteVec Tag, std::size_t Audio = 64) {
+  Tag.insert(Tag.end(), Audio, 0xEE);
+  return Tag;
+}
+
+struct TResult {
+  bool Ok;
+  TID3v2 Tag;
+};
+TResult Analyzed(const TByteVec &Bytes) {
+  TMemorySource source(Bytes);
+  TResult r{false, {}};
+  r.Ok = r.Tag.Analyze(source);
+  return r;
+}
+
+TEST(ID3v2, HeaderAndTagSize) {
+  TByteVec raw = {'I', 'D', '3', 3, 0, 0, 0, 0, 2, 1};
+  auto footer = raw;
+  footer[5] = 0x10;
+  auto unmasked = raw;  // size bytes are taken whole: 0x80 weighs 128
+  unmasked[8] = 0, unmasked[9] = 0x80;
+  auto lower = raw;
+  lower[0] = 'i';
+  struct Case {
+    const char *Name;
+    TByteVec Bytes;
+    bool Ok, Found;
+    int Version;
+    std::int64_t Size;
+  } cases[] = {
+      {"size 2,1", WithAudio(raw, 300), true, true, 3, 267},
+      {"footer flag adds 10", WithAudio(footer, 300), true, true, 3, 277},
+      {"tag past the end of a 200-byte file", WithAudio(raw, 190), true, true, 3, 0},
+      {"tag ending exactly at the end", WithAudio(raw, 257), true, true, 3, 267},
+      {"size bytes not masked", WithAudio(unmasked, 200), true, true, 3, 138},
+      {"version 5 found, not read", WithAudio({'I', 'D', '3', 5, 0, 0, 0, 0, 0, 5}), true, true,
+       5, 15},
+      {"lower-case magic", WithAudio(lower), true, false, 0, 0},
+      {"no tag", TByteVec(20, 'x'), true, false, 0, 0},
+      {"9 bytes", TByteVec(raw.begin(), raw.begin() + 9), false, false, 0, 0},
+      {"empty", {}, false, false, 0, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto r = Analyzed(c.Bytes);
+    EXPECT_EQ(r.Ok, c.Ok);
+    EXPECT_EQ(r.Tag.TagFound(), c.Found);
+    EXPECT_EQ(r.Tag.TagVersion(), c.Version);
+    EXPECT_EQ(r.Tag.TagSize(), c.Size);
+    EXPECT_EQ(r.Tag.Title(), "");
+  }
+}
+
+TEST(ID3v2, FramesToFields) {
+  const std::string big = Text(std::string(999, 'b'));  // 1000 bytes
+  struct Case {
+    const char *Name;
+    TTagSpec Spec;
+    const std::string &(TID3v2::*Field)() const;
+    std::string Expected;
+  } cases[] = {
+      {"title", {.Frames = {{"TIT2", Text("Song")}}},  &TID3v2::Title, "Song"},
+      {"title trimmed on both ends", {.Frames = {{"TIT2", Text(" \tSong\x01 ")}}}, 
+       &TID3v2::Title, "Song"},
+      {"UTF-16 title skipped, TIT1 used",
+       {.Frames = {{"TIT2", Text("\xFF\xFEX\0"s, 1)}, {"TIT1", Text("Group")}}}, 
+       &TID3v2::Title, "Group"},
+      {"UTF-8 title skipped", {.Frames = {{"TIT2", Text("Song", 3)}}},  &TID3v2::Title, ""},
+      {"an empty second TPE1 empties the slot: TOPE used",
+       {.Frames = {{"TPE1", Text("A")}, {"TOPE", Text("Orig")}, {"TPE1", ""}}}, 
+       &TID3v2::Artist, "Orig"},
+      {"an empty second TPE1 and no TOPE", {.Frames = {{"TPE1", Text("A")}, {"TPE1", ""}}}, 
+       &TID3v2::Artist, ""},
+      {"last frame wins", {.Frames = {{"TALB", Text("One")}, {"TALB", Text("Two")}}}, 
+       &TID3v2::Album, "Two"},
+      {"album falls back to TOAL", {.Frames = {{"TOAL", Text("Orig")}}},  &TID3v2::Album,
+       "Orig"},
+      {"ids are case-sensitive", {.Frames = {{"TIT2", Text("a")}, {"TALb", Text("b")}}}, 
+       &TID3v2::Album, ""},
+      {"comment", {.Frames = {{"COMM", "\0eng\0Nice"s}}},  &TID3v2::Comment,
+       "Nice"},
+      {"comment with description", {.Frames = {{"COMM", "\0engDesc\0Nice"s}}}, 
+       &TID3v2::Comment, "Nice"},
+      {"comment without terminator: the padding holds the first zero",
+       {.Frames = {{"COMM", "\0engNice"s}}},  &TID3v2::Comment, ""},
+      {"comment shorter than its header", {.Frames = {{"COMM", "\0e"s}}},  &TID3v2::Comment,
+       ""},
+      {"year", {.Frames = {{"TYER", Text("1998")}, {"TDRC", Text("2003")}}},  &TID3v2::Year,
+       "1998"},
+      {"year from TDRC", {.Frames = {{"TDRC", Text("1999-12-31T10:00")}}},  &TID3v2::Year,
+       "1999"},
+      {"genre reference dropped", {.Frames = {{"TCON", Text("(17)Rock")}}},  &TID3v2::Genre,
+       "Rock"},
+      {"genre keeps the blank after the reference", {.Frames = {{"TCON", Text("(17) Rock")}}},
+        &TID3v2::Genre, " Rock"},
+      {"genre reference alone", {.Frames = {{"TCON", Text("(17)")}}},  &TID3v2::Genre, ""},
+      {"genre cut after the last parenthesis", {.Frames = {{"TCON", Text("Rock (live)")}}}, 
+       &TID3v2::Genre, ""},
+      {"plain genre", {.Frames = {{"TCON", Text("Rock")}}},  &TID3v2::Genre, "Rock"},
+      {"composer", {.Frames = {{"TCOM", Text("Bach")}}},  &TID3v2::Composer, "Bach"},
+      {"encoded by", {.Frames = {{"TENC", Text("Enc")}}},  &TID3v2::EncodedBy, "Enc"},
+      {"copyright", {.Frames = {{"TCOP", Text("(c)")}}},  &TID3v2::CopyrightMessage, "(c)"},
+      {"languages", {.Frames = {{"TLAN", Text("eng")}}},  &TID3v2::Languages, "eng"},
+      {"user URL", {.Frames = {{"WXXX", "\0home\0http://x/"s}}},  &TID3v2::UserUrl,
+       "http://x/"},
+      {"only 250 body bytes count; the next frame follows the whole body",
+       {.Frames = {{"TIT2", big}, {"TPE1", Text("After")}}},  &TID3v2::Artist, "After"},
+      {"title of a 1000-byte frame is its first 249 characters",
+       {.Frames = {{"TIT2", big}}},  &TID3v2::Title, big.substr(1, 249)},
+      {"padding ends the walk", {.Frames = {{"TIT2", Text("A")}}, .Padding = 40}, 
+       &TID3v2::Title, "A"},
+      {"a non-letter id ends the walk",
+       {.Frames = {{"TIT2", Text("A")}, {"1ABC", ""}, {"TPE1", Text("B")}}}, 
+       &TID3v2::Artist, ""},
+      {"extended header read as a frame header: no frames",
+       {.Flags = 0x40, .Frames = {{"\0\0\0\x0A"s, "\0\0\0\0\0\0"s}, {"TIT2", Text("A")}}}, 
+       &TID3v2::Title, ""},
+      {"a frame past the tag size is not read",
+       {.Frames = {{"TIT2", Text("A")}, {"TPE1", Text("B")}}, .Size = 11},  &TID3v2::Artist,
+       ""},
+      {"a body cut by the end of the file is not kept",
+       {.Frames = {{"TIT2", Text("A")}, {"TPE1", Text("B"), 5000}}},  &TID3v2::Artist, ""},
+      {"version 4 sizes are 7 bits a byte",
+       {.Version = 4,
+        .Frames = {{"TIT2", Text(std::string(127, 't')), 128}, {"TPE1", Text("B")}}},
+        &TID3v2::Artist, "B"},
+      {"version 2 ids", {.Version = 2, .Frames = {{"TT2", Text("T")}, {"TP1", Text("P")}}}, 
+       &TID3v2::Artist, "P"},
+      {"version 2 comment", {.Version = 2, .Frames = {{"COM", "\0eng\0Hi"s}}}, 
+       &TID3v2::Comment, "Hi"},
+      {"version 2 ignores version 3 ids", {.Version = 2, .Frames = {{"TIT", "2\0Song"s}}}, 
+       &TID3v2::Title, ""},
+      {"version 2 year from TOR", {.Version = 2, .Frames = {{"TOR", Text("1987")}}}, 
+       &TID3v2::Year, "1987"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto r = Analyzed(WithAudio(Id3v2Tag(c.Spec)));
+    EXPECT_TRUE(r.Ok);
+    EXPECT_TRUE(r.Tag.TagFound());
+    EXPECT_EQ((r.Tag.*c.Field)(), c.Expected);
+  }
+}
+
+TEST(ID3v2, TrackNumbers) {
+  const std::pair<std::string, int> cases[] = {
+      {"07/12", 7}, {"2/12", 2}, {"5 /12", 0}, {"300", 44}, {"abc", 0}, {" 9 ", 9}, {"$0F", 15},
+  };
+  for (const auto &[text, track] : cases) {
+    SCOPED_TRACE(text);
+    const auto r = Analyzed(WithAudio(Id3v2Tag({.Frames = {{"TRCK", Text(text)}}})));
+    EXPECT_EQ(r.Tag.Track(), track);
+  }
+}
+
+TEST(ID3v2, FrameWalkIsCapped) {
+  // Many empty frames, then a title: the walk stops before the title.
+  std::vector<TFrame> frames(TID3v2::MaxFrameCount, TFrame{"PRIV", ""});
+  frames.push_back({"TIT2", Text("Late")});
+  auto r = Analyzed(WithAudio(Id3v2Tag({.Frames = frames})));
+  EXPECT_TRUE(r.Ok);
+  EXPECT_EQ(r.Tag.Title(), "");
+  frames.erase(frames.begin());
+  r = Analyzed(WithAudio(Id3v2Tag({.Frames = frames})));
+  EXPECT_EQ(r.Tag.Title(), "Late");
+}
+
+TEST(ID3v2, AnalyzeReadsTheFileOnceInSmallBlocks) {
+  test::TTempDir dir;
+  const TTagSpec spec{.Frames = {
+                          {"TIT2", Text("Song")},
+                          {"TPE1", Text("Band")},
+                          {"COMM", "\0eng\0Hi"s},
+                      }};
+  const auto small = dir.Write("small.mp3", WithAudio(Id3v2Tag(spec), 100));
+  platform::ResetFileCounters();
+  TID3v2 tag;
+  EXPECT_TRUE(tag.Analyze(small));
+  EXPECT_EQ(tag.Title(), "Song");
+  EXPECT_EQ(tag.Comment(), "Hi");
+  EXPECT_EQ(platform::FileCounters().Opens, 1u);
+  EXPECT_EQ(platform::FileCounters().ReadCalls, 1u);
+
+  // A picture of 100 KB between two text frames: one more read, after it.
+  const auto picture = dir.Write(
+      "picture.mp3", WithAudio(Id3v2Tag({.Frames = {{"TIT2", Text("Song")},
+                                                    {"APIC", std::string(100000, 'p')},
+                                                    {"TPE1", Text("Band")}}})));
+  platform::ResetFileCounters();
+  EXPECT_TRUE(tag.Analyze(picture));
+  EXPECT_EQ(tag.Artist(), "Band");
+  EXPECT_EQ(platform::FileCounters().ReadCalls, 2u);
+  EXPECT_LT(platform::FileCounters().BytesRead, 20000u);
+
+  EXPECT_FALSE(tag.Analyze(dir.Write("nine.mp3", "ID3\3\0\0\0\0\0"s)));
+  EXPECT_FALSE(tag.TagFound());
+  EXPECT_FALSE(tag.Analyze((dir.Path() / "missing.mp3").string()));
+  std::filesystem::create_directory(dir.Path() / "x.mp3");
+  EXPECT_FALSE(tag.Analyze((dir.Path() / "x.mp3").string()));
+}
+
+TEST(ID3v2, HugeSizesStayBounded) {
+  test::TTempDir dir;
+  // A 256 MiB tag (sparse) whose first frame claims 4 GiB: one frame, then
+  // the walk runs past the tag and stops.
+  TByteVec head = Id3v2Tag({.Frames = {{"TIT2", Text("Big"), 0xFFFFFFF0u}}, .Size = 0x0FFFFFFF});
+  const auto path = dir.Write("huge.mp3", head);
+  std::filesystem::resize_file(path, 0x10000000 + 64);
+  platform::ResetFileCounters();
+  TID3v2 tag;
+  EXPECT_TRUE(tag.Analyze(path));
+  EXPECT_EQ(tag.TagSize(), 0x0FFFFFFF + 10);
+  EXPECT_EQ(tag.Title(), "Big");
+  EXPECT_LE(platform::FileCounters().ReadCalls, 2u);
+
+  // 256 MiB of tiny frames: the walk gives up at its cap after a few reads.
+  std::vector<TFrame> frames(TID3v2::MaxFrameCount + 100, TFrame{"TXXX", "\0a\0b"s});
+  TByteVec tiny = Id3v2Tag({.Frames = frames, .Size = 0x0FFFFFFF});
+  const auto tinyPath = dir.Write("tiny.mp3", tiny);
+  std::filesystem::resize_file(tinyPath, 0x10000000 + 64);
+  platform::ResetFileCounters();
+  EXPECT_TRUE(tag.Analyze(tinyPath));
+  EXPECT_LT(platform::FileCounters().BytesRead, 200000u);
+}
+
+}  // namespace
+}  // namespace peekwell

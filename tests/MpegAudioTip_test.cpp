@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include "readers/MPEGaudio.h"
+#include "shellext/Compose.h"
+#include "tests/TestUtil.h"
+
+namespace peekwell {
+namespace {
+
+using namespace std::string_literals;
+using test::TByteVec;
+
+const std::string Footer = "\r\n(Provided by Peekwell)";
+
+// MPEG 1 Layer III frames at 128 kbit/s (417 bytes each), or 8 kbit/s
+// MPEG 2.5 at 8000 Hz (72 bytes each).
+TByteVec Frames(std::size_t Bytes, bool Slow = false) {
+  const TByteVec header =
+      Slow ? TByteVec{0xFF, 0xE3, 0x18, 0xC0} : TByteVec{0xFF, 0xFB, 0x90, 0x40};
+  const std::size_t length = Slow ? 72 : 417;
+  TByteVec out;
+  while (out.size() + length <= Bytes) {
+    test::Put(out, header);
+    out.resize(out.size() + length - 4, 0);
+  }
+  out.resize(Bytes, 0);
+  return out;
+}
+
+struct TText {
+  std::string Id, Value;
+};
+TByteVec Id3v2(const std::vector<TText> &Frames) {
+  TByteVec body;
+  for (const auto &f : Frames) {
+    test::Put(body, f.Id);
+    test::PutU32BE(body, static_cast<std::uint32_t>(f.Value.size() + 1));
+    test::PutU16BE(body, 0);
+    test::PutU8(body, 0);
+    test::Put(body, f.Value);
+  }
+  TByteVec t = {'I', 'D', '3', 3, 0, 0};
+  const auto n = static_cast<std::uint32_t>(body.size());
+  for (int shift = 21; shift >= 0; shift -= 7) test::PutU8(t, (n >> shift) & 0x7F);
+  test::Put(t, body);
+  return t;
+}
+
+struct TV1 {
+  std::string Title{}, Artist{}, Album{}, Year{}, Comment{};
+  unsigned Genre = 255;
+};
+TByteVec Id3v1(const TV1 &v) {
+  TByteVec t(128, 0);
+  auto put = [&](std::size_t At, const std::string &s) { std::copy(s.begin(), s.end(), t.begin() + At); };
+  put(0, "TAG");
+  put(3, v.Title);
+  put(33, v.Artist);
+  put(63, v.Album);
+  put(93, v.Year);
+  put(97, v.Comment);
+  t[127] = static_cast<std::uint8_t>(v.Genre);
+  return t;
+}
+
+TByteVec Join(std::initializer_list<TByteVec> Parts) {
+  TByteVec out;
+  for (const auto &p : Parts) test::Put(out, p);
+  return out;
+}
+
+TEST(MpegAudioTip, Layout) {
+  // 160,000 bytes of audio at 128 kbit/s: 10 s.
+  const auto audio = Frames(160'000);
+  const std::string stream = "Duration: 0:00:10\r\nBit Rate: 128 KBps\r\nSample Rate: 44 KHz";
+  const std::vector<TText> full = {{"TIT2", "Song"},   {"TPE1", "Band"}, {"TALB", "Record"},
+                                   {"TCON", "(17)Rock"}, {"TYER", "1999"}, {"COMM", "eng\0Fine"s}};
+  const TV1 v1{.Title = std::string(30, 'T'), .Artist = "Old band", .Year = "1980", .Genre = 0};
+  struct Case {
+    const char *Name;
+    TByteVec Bytes;
+    std::string Tip;
+  } cases[] = {
+      {"all ID3v2 fields in order", Join({Id3v2(full), audio}),
+       "Title: Song\r\nArtist: Band\r\nAlbum: Record\r\nGenre: Rock\r\nYear: 1999\r\n"
+       "Comment: Fine\r\n" + stream + Footer},
+      {"blank title: the tip starts with CR LF",
+       Join({Id3v2({{"TIT2", "  "}, {"TPE1", "Band"}}), audio}),
+       "\r\nArtist: Band\r\n" + stream + Footer},
+      {"a blank ID3v2 tag hides the ID3v1 tag", Join({Id3v2({{"TIT2", " "}}), audio, Id3v1(v1)}),
+       stream + Footer},
+      {"ID3v1 only: 30-character title whole, genre by name",
+       Join({audio, Id3v1(v1)}),
+       "Title: " + std::string(30, 'T') + "\r\nArtist: Old band\r\nGenre: Blues\r\nYear: 1980\r\n" +
+           stream + Footer},
+      {"ID3v1 genre without a name: no genre line",
+       Join({audio, Id3v1({.Title = "t", .Genre = 200})}), "Title: t\r\n" + stream + Footer},
+      {"no tags", audio, stream + Footer},
+      {"8000 Hz in Hz", Frames(8000, true),
+       "Duration: 0:00:08\r\nBit Rate: 8 KBps\r\nSample Rate: 8000 Hz" + Footer},
+      {"a stream too short to be valid: tags and footer only",
+       Join({Id3v2({{"TIT2", "Song"}}), Frames(417 * 3)}), "Title: Song" + Footer},
+      {"tags without frames: nothing", Join({Id3v2(full), TByteVec(5000, 0x11), Id3v1(v1)}), ""},
+      {"one byte: nothing", {0xFF}, ""},
+  };
+  test::TTempDir dir;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string text = "stale";
+    ComposeMpegAudioTip(dir.Write("song.mp3", c.Bytes), text);
+    EXPECT_EQ(text, c.Tip);
+  }
+  std::string text = "stale";
+  ComposeMpegAudioTip((dir.Path() / "missing.mp3").string(), text);
+  EXPECT_EQ(text, "");
+}
+
+TEST(MpegAudioTip, DispatchedForMp3AndWav) {
+  test::TTempDir dir;
+  const auto audio = Frames(16'000);
+  for (const char *name : {"a.mp3", "b.WAV", "c.Mp3"}) {
+    SCOPED_TRACE(name);
+    const auto tip = ComposeTip(dir.Write(name, audio));
+    EXPECT_TRUE(tip.Completed);
+    EXPECT_EQ(tip.Text, "Duration: 0:00:01\r\nBit Rate: 128 KBps\r\nSample Rate: 44 KHz" + Footer);
+  }
+  const auto folder = dir.Path() / "x.mp3";
+  std::filesystem::create_directory(folder);
+  const auto tip = ComposeTip(folder.string());
+  EXPECT_TRUE(tip.Completed);
+  EXPECT_EQ(tip.Text, "");
+}
+
+}  // namespace
+}  // namespace peekwell

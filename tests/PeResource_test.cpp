@@ -1,0 +1,356 @@
+// Our stand-in for the version library on Linux: finding the resource in the
+// PE file, walking the VS_VERSIONINFO tree, and the language names.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+#include "platform/File.h"
+#include "platform/VersionInfo.h"
+#include "platform/linux/PeResource.h"
+#include "tests/PeBuilder.h"
+
+namespace peekwell::platform {
+namespace {
+
+using test::TByteVec;
+
+std::uint32_t SizeOf(const std::string &Path) {
+  std::uint32_t handle = 99;
+  const auto size = VersionInfoSize(Path, handle);
+  EXPECT_EQ(handle, 0u);
+  return size;
+}
+
+// The version data of Path, as the reader gets it.
+std::vector<std::uint8_t> DataOf(const std::string &Path) {
+  std::uint32_t handle = 0;
+  std::vector<std::uint8_t> data(VersionInfoSize(Path, handle));
+  if (data.empty() || !VersionInfoData(Path, handle, data)) data.clear();
+  return data;
+}
+
+std::string TextAt(const std::vector<std::uint8_t> &Data, const TVersionValue &V) {
+  std::string s;
+  for (std::size_t i = V.Offset; i < Data.size() && Data[i] != 0; ++i) s.push_back(static_cast<char>(Data[i]));
+  return s;
+}
+
+TEST(PeResource, ToolchainFixturesOfBothWidthsHaveVersionData) {
+  // full.exe is PE32+, partial.dll PE32 (tests/data/ver/make.sh).
+  for (const char *name : {"full.exe", "partial.dll", "twotrans.exe", "notrans.dll"}) {
+    SCOPED_TRACE(name);
+    const auto path = (test::SourceDir() / "tests/data/ver" / name).string();
+    const auto data = DataOf(path);
+    ASSERT_FALSE(data.empty());
+    EXPECT_EQ(data.size() % 2, 0u);
+    EXPECT_EQ(data[6], 'V');  // the key "VS_VERSION_INFO" in UTF-16
+  }
+  for (const char *name : {"noversion.dll", "noresource.exe"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(SizeOf((test::SourceDir() / "tests/data/ver" / name).string()), 0u);
+    EXPECT_EQ(LastErrorCode(), oserror::ResourceTypeNotFound);
+  }
+}
+
+TEST(PeResource, BuiltImagesOfBothWidths) {
+  test::TTempDir dir;
+  for (const bool plus : {false, true}) {
+    SCOPED_TRACE(plus ? "PE32+" : "PE32");
+    const auto path = dir.Write("a.exe", test::PeWithVersion({}, {.Pe32Plus = plus}).Bytes);
+    EXPECT_EQ(SizeOf(path), 2 * test::VersionBlock().size());
+  }
+}
+
+// One mutation of a valid image per case; every one is "no version
+// information", with no crash, hang or large allocation.
+TEST(PeResource, DamagedImagesHaveNoVersionInformation) {
+  using Mutation = std::function<void(test::TPeImage &)>;
+  struct Case {
+    const char *Name;
+    Mutation Mutate;
+    std::uint32_t Error;
+  };
+  auto u32 = [](std::function<std::size_t(const test::TPeImage &)> At, std::uint32_t V) {
+    return [At, V](test::TPeImage &p) { test::SetU32(p.Bytes, At(p), V); };
+  };
+  auto u16 = [](std::function<std::size_t(const test::TPeImage &)> At, unsigned V) {
+    return [At, V](test::TPeImage &p) { test::SetU16(p.Bytes, At(p), V); };
+  };
+  const std::vector<Case> cases = {
+      {"a text file named .exe", [](test::TPeImage &p) { p.Bytes = test::Bytes("hello, world\r\n"); },
+       oserror::BadFormat},
+      {"empty file", [](test::TPeImage &p) { p.Bytes.clear(); }, oserror::BadFormat},
+      {"MZ header only", [](test::TPeImage &p) { p.Bytes.resize(64); }, oserror::BadFormat},
+      {"e_lfanew past the end", u32([](auto &) { return 0x3C; }, 0x7FFFFFF0), oserror::BadFormat},
+      {"e_lfanew at the top of the range", u32([](auto &) { return 0x3C; }, 0xFFFFFFFF),
+       oserror::BadFormat},
+      {"an NE program", u16([](auto &p) { return p.PeHeader; }, 'N' | ('E' << 8)),
+       oserror::BadFormat},
+      {"unknown optional header magic", u16([](auto &p) { return p.Optional; }, 0x107),
+       oserror::BadFormat},
+      {"65535 sections", u16([](auto &p) { return p.PeHeader + 6; }, 0xFFFF), oserror::BadFormat},
+      {"optional header past the end", u16([](auto &p) { return p.PeHeader + 20; }, 0xFFFF),
+       oserror::BadFormat},
+      {"optional header too short for the directories",
+       u16([](auto &p) { return p.PeHeader + 20; }, 100), oserror::ResourceTypeNotFound},
+      {"two data directories only", u32([](auto &p) { return p.RvaCount; }, 2),
+       oserror::ResourceTypeNotFound},
+      {"no resource directory", u32([](auto &p) { return p.ResourceDir; }, 0),
+       oserror::ResourceTypeNotFound},
+      {"resource RVA in no section", u32([](auto &p) { return p.ResourceDir; }, 0x9000),
+       oserror::ResourceTypeNotFound},
+      {"section raw data past the end", u32([](auto &p) { return p.Section + 20; }, 0xFFFFFFF0),
+       oserror::ResourceTypeNotFound},
+      {"no type entries", u16([](auto &p) { return p.Resources + 14; }, 0),
+       oserror::ResourceTypeNotFound},
+      {"131070 type entries", u32([](auto &p) { return p.Resources + 12; }, 0xFFFFFFFF),
+       oserror::ResourceTypeNotFound},
+      {"no version type", u32([](auto &p) { return p.Resources + 16; }, 3),
+       oserror::ResourceTypeNotFound},
+      {"type entry leads to a data entry",
+       u32([](auto &p) { return p.Resources + 20; }, 72), oserror::ResourceTypeNotFound},
+      {"name directory points back at the root",
+       u32([](auto &p) { return p.NameDir + 20; }, 0x80000000u), oserror::ResourceTypeNotFound},
+      {"language directory points at itself",
+       u32([](auto &p) { return p.LanguageDir + 20; }, 0x80000000u | 48),
+       oserror::ResourceTypeNotFound},
+      {"subdirectory offset past the section",
+       u32([](auto &p) { return p.Resources + 20; }, 0x80000000u | 0x7FFFFFF0),
+       oserror::ResourceTypeNotFound},
+      {"data entry past the section", u32([](auto &p) { return p.LanguageDir + 20; }, 0x7FFFFFF0),
+       oserror::ResourceDataNotFound},
+      {"data RVA in no section", u32([](auto &p) { return p.DataEntry; }, 0x50),
+       oserror::ResourceDataNotFound},
+      {"data size past the section", u32([](auto &p) { return p.DataEntry + 4; }, 0xFFFFFFFF),
+       oserror::ResourceDataNotFound},
+      {"data too small for the root block", u32([](auto &p) { return p.DataEntry + 4; }, 20),
+       oserror::ResourceDataNotFound},
+      {"block longer than the resource", u16([](auto &p) { return p.Data; }, 0xFFFF),
+       oserror::ResourceDataNotFound},
+      {"block length 0", u16([](auto &p) { return p.Data; }, 0), oserror::ResourceDataNotFound},
+      {"wrong root key", u16([](auto &p) { return p.Data + 6; }, 'X'),
+       oserror::ResourceDataNotFound},
+      {"file cut inside the resource", [](test::TPeImage &p) { p.Bytes.resize(p.Data + 100); },
+       oserror::ResourceDataNotFound},
+  };
+  test::TTempDir dir;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto pe = test::PeWithVersion();
+    c.Mutate(pe);
+    const auto path = dir.Write("damaged.exe", pe.Bytes);
+    ResetFileCounters();
+    EXPECT_EQ(SizeOf(path), 0u);
+    EXPECT_EQ(LastErrorCode(), c.Error);
+    EXPECT_LT(FileCounters().BytesRead, 40'000u);
+    std::vector<std::uint8_t> data(64);
+    EXPECT_FALSE(VersionInfoData(path, 0, data));
+  }
+  EXPECT_EQ(SizeOf((dir.Path() / "missing.exe").string()), 0u);
+  EXPECT_EQ(LastErrorCode(), oserror::FileNotFound);
+}
+
+TEST(PeResource, ToleratedOddities) {
+  // What real files do and the system accepts: a raw size beyond the file
+  // (the last section is often cut), padding after the block, a named type
+  // before the version type.
+  struct Case {
+    const char *Name;
+    std::function<void(test::TPeImage &)> Mutate;
+  };
+  const std::vector<Case> cases = {
+      {"raw size beyond the file",
+       [](test::TPeImage &p) { test::SetU32(p.Bytes, p.Section + 16, 0xFFFFFF00u); }},
+      {"resource longer than its block",
+       [](test::TPeImage &p) {
+         test::SetU32(p.Bytes, p.DataEntry + 4,
+                      static_cast<std::uint32_t>(test::VersionBlock().size() + 0x80));
+       }},
+      {"named entry before the version type",
+       [](test::TPeImage &p) {
+         // Two entries: a named one (high bit) first, then ID 16. The
+         // second entry overwrites the name directory's header, so the
+         // name level moves to a copy placed after the data.
+         test::SetU16(p.Bytes, p.Resources + 12, 1);
+         test::SetU16(p.Bytes, p.Resources + 14, 1);
+         const std::size_t copy = p.Data + 0x100;
+         for (std::size_t i = 0; i < 24; ++i) p.Bytes[copy + i] = p.Bytes[p.NameDir + i];
+         const auto copyOffset = static_cast<std::uint32_t>(copy - p.Resources);
+         test::SetU32(p.Bytes, p.Resources + 16, 0x80000000u | 0x300);
+         test::SetU32(p.Bytes, p.Resources + 20, 0x80000000u | 24);
+         test::SetU32(p.Bytes, p.Resources + 24, 16);
+         test::SetU32(p.Bytes, p.Resources + 28, 0x80000000u | copyOffset);
+       }},
+  };
+  test::TTempDir dir;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto pe = test::PeWithVersion({}, {.TrailingBytes = 0x200});
+    c.Mutate(pe);
+    EXPECT_EQ(SizeOf(dir.Write("odd.exe", pe.Bytes)), 2 * test::VersionBlock().size());
+  }
+}
+
+TEST(PeResource, ReadsOnlyHeadersAndTheResource) {
+  test::TTempDir dir;
+  const auto path = dir.Write("big.exe", test::PeWithVersion({}, {.TrailingBytes = 4 << 20}).Bytes);
+  ResetFileCounters();
+  const auto data = DataOf(path);
+  ASSERT_FALSE(data.empty());
+  EXPECT_LT(FileCounters().BytesRead, 4000u);
+}
+
+// Queries on the data of a built block.
+class VersionQuery : public ::testing::Test {
+ protected:
+  std::vector<std::uint8_t> Data(const test::TVerBlock &Root) {
+    const auto block = test::EncodeBlock(Root);
+    std::vector<std::uint8_t> data(block.begin(), block.end());
+    data.resize(2 * block.size());
+    return data;
+  }
+  std::vector<std::uint8_t> Data(const test::TVersionSpec &Spec = {}) {
+    return Data(test::VersionTree(Spec));
+  }
+};
+
+TEST_F(VersionQuery, FixedInfoAndTranslationTable) {
+  auto data = Data({.Translations = std::vector<std::uint32_t>{0x04E40409, 0x04B00407}});
+  TVersionValue v;
+  ASSERT_TRUE(VersionQueryValue(data, "\\", v));
+  EXPECT_EQ(v.Length, 52u);
+  EXPECT_EQ(data[v.Offset], 0xBD);  // dwSignature 0xFEEF04BD
+  EXPECT_EQ(v.Offset % 4, 0u);
+  ASSERT_TRUE(VersionQueryValue(data, "\\VarFileInfo\\Translation", v));
+  EXPECT_EQ(v.Length, 8u);
+  EXPECT_EQ(data[v.Offset + 4], 0x07);
+  EXPECT_FALSE(VersionQueryValue(data, "\\VarFileInfo\\Nothing", v));
+  EXPECT_FALSE(VersionQueryValue(data, "\\Nothing", v));
+}
+
+TEST_F(VersionQuery, PathsIgnoreCaseAndEmptyComponents) {
+  auto data = Data();
+  for (const char *path : {"\\StringFileInfo\\040904E4\\FileVersion",
+                           "\\stringfileinfo\\040904e4\\FILEVERSION",
+                           "StringFileInfo\\040904E4\\FileVersion",
+                           "\\\\StringFileInfo\\\\040904E4\\FileVersion\\"}) {
+    SCOPED_TRACE(path);
+    TVersionValue v;
+    ASSERT_TRUE(VersionQueryValue(data, path, v));
+    EXPECT_EQ(TextAt(data, v), "1.2.3.4");
+    EXPECT_EQ(v.Length, 8u);
+  }
+}
+
+TEST_F(VersionQuery, TextIsConvertedToTheAnsiCodePage) {
+  auto data = Data({.Tables = {{u"040904E4",
+                                {{u"LegalCopyright", u"\u00A9 caf\u00E9 \u2122 \u4E2D\U0001F3B5"},
+                                 {u"Comments", u""}}}}});
+  TVersionValue v;
+  ASSERT_TRUE(VersionQueryValue(data, "\\StringFileInfo\\040904E4\\LegalCopyright", v));
+  EXPECT_EQ(TextAt(data, v), "\xA9 caf\xE9 \x99 ??");
+  // Asking twice gives the same answer (the conversion has its own place).
+  TVersionValue again;
+  ASSERT_TRUE(VersionQueryValue(data, "\\StringFileInfo\\040904E4\\LegalCopyright", again));
+  EXPECT_EQ(again.Offset, v.Offset);
+  ASSERT_TRUE(VersionQueryValue(data, "\\StringFileInfo\\040904E4\\Comments", v));
+  EXPECT_EQ(TextAt(data, v), "");
+  // Without the spare area a text cannot be answered; binary values can.
+  data.resize(data.size() / 2);
+  EXPECT_FALSE(VersionQueryValue(data, "\\StringFileInfo\\040904E4\\LegalCopyright", v));
+  EXPECT_TRUE(VersionQueryValue(data, "\\VarFileInfo\\Translation", v));
+}
+
+TEST_F(VersionQuery, ChildWalkStopsAtZeroLengthAndAtTheParentsEnd) {
+  auto tableWith = [](test::TVerBlock First) {
+    test::TVerBlock table{.Key = u"040904E4", .Type = 1};
+    table.Children = {std::move(First), test::VerString(u"FileVersion", u"1.0")};
+    return test::TVerBlock{
+        .Key = u"VS_VERSION_INFO",
+        .Value = test::FixedInfo(),
+        .Children = {{.Key = u"StringFileInfo", .Type = 1, .Children = {table}}}};
+  };
+  struct Case {
+    const char *Name;
+    test::TVerBlock First;
+    bool Found;
+  };
+  auto zero = test::VerString(u"Comments", u"x");
+  zero.Length = 0;
+  auto tooLong = test::VerString(u"Comments", u"x");
+  tooLong.Length = 0x4000;
+  auto tiny = test::VerString(u"Comments", u"x");
+  tiny.Length = 4;
+  auto noTerminator = test::TVerBlock{.Key = u"Comments", .Type = 1,
+                                      .Value = test::Utf16z(u"unterminated", false)};
+  auto lengthInBytes = test::VerString(u"Comments", u"bytes");
+  lengthInBytes.ValueLength = 12;
+  const std::vector<Case> cases = {
+      {"a sound sibling", test::VerString(u"Comments", u"x"), true},
+      {"a text without its zero", noTerminator, true},
+      {"a value length in bytes", lengthInBytes, true},
+      {"a zero length", zero, false},
+      {"a length past the parent", tooLong, false},
+      {"a length shorter than a header", tiny, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto data = Data(tableWith(c.First));
+    TVersionValue v;
+    EXPECT_EQ(VersionQueryValue(data, "\\StringFileInfo\\040904E4\\FileVersion", v), c.Found);
+    if (c.Found) {
+      EXPECT_EQ(TextAt(data, v), "1.0");
+    }
+  }
+}
+
+TEST_F(VersionQuery, DamagedDataGivesNoAnswer) {
+  TVersionValue v;
+  std::vector<std::uint8_t> none;
+  EXPECT_FALSE(VersionQueryValue(none, "\\", v));
+  std::vector<std::uint8_t> header{0x06, 0x00, 0x00, 0x00, 0x00, 0x00};
+  EXPECT_FALSE(VersionQueryValue(header, "\\", v));  // no key terminator
+  auto data = Data();
+  data[0] = 0xFF;
+  data[1] = 0xFF;  // the root claims more than the data holds
+  EXPECT_FALSE(VersionQueryValue(data, "\\", v));
+  // A key without a zero before the end of its block.
+  auto cut = Data();
+  cut[0] = 20;
+  cut[1] = 0;
+  EXPECT_FALSE(VersionQueryValue(cut, "\\", v));
+  // A fixed part claimed longer than the root block holds is cut to it.
+  test::TVerBlock root{.Key = u"VS_VERSION_INFO", .Value = test::FixedInfo(), .ValueLength = 0xFFF0};
+  auto big = Data(root);
+  ASSERT_TRUE(VersionQueryValue(big, "\\", v));
+  EXPECT_EQ(v.Length, 52u);
+  EXPECT_FALSE(VersionQueryValue(big, "\\StringFileInfo", v));
+}
+
+TEST(LanguageName, DisplayNamesAndNeutral) {
+  struct Case {
+    std::uint32_t Id;
+    const char *Name;
+  };
+  const Case cases[] = {
+      {0x0409, "English (United States)"}, {0x0407, "German (Germany)"},
+      {0x040C, "French (France)"},         {0x0809, "English (United Kingdom)"},
+      {0x0414, "Norwegian Bokm\xE5l (Norway)"}, {0x0000, "Language Neutral"},
+      {0x1234, "Language Neutral"},        {0x10409, "Language Neutral"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::array<char, 260> buf{};
+    const auto n = VersionLanguageName(c.Id, buf);
+    EXPECT_EQ(std::string(buf.data(), n), c.Name);
+    EXPECT_EQ(buf[n], '\0');
+  }
+  std::array<char, 8> small{};
+  EXPECT_EQ(VersionLanguageName(0x0409, small), 7u);
+  EXPECT_EQ(std::string(small.data()), "English");
+  EXPECT_EQ(VersionLanguageName(0x0409, std::span<char>()), 0u);
+}
+
+}  // namespace
+}  // namespace peekwell::platform

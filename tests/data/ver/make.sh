@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the version-resource fixtures with mingw-w64: windres compiles each
+# .rc, gcc links it into a tiny program or library without the C run time.
+#   full.exe       PE32+ (x86-64), every string, one translation
+#   partial.dll    PE32 (i686), some strings missing or blank, German
+#   twotrans.exe   PE32 (i686), two translations
+#   notrans.dll    PE32+, no translation table
+#   noversion.dll  PE32+, a string table but no version resource
+#   noresource.exe PE32+, no resources at all
+set -euo pipefail
+cd "$(dirname "$0")"
+cflags=(-Os -s -nostdlib -fno-asynchronous-unwind-tables -Wl,--no-insert-timestamp)
+
+build() {  # build ARCH KIND OUT [RC]
+  local arch=$1 kind=$2 out=$3 rc=${4:-}
+  local objs=() entry
+  if [ -n "$rc" ]; then
+    "$arch-w64-mingw32-windres" -c 1252 -O coff -o "$out.res.o" "$rc"
+    objs+=("$out.res.o")
+  fi
+  if [ "$kind" = dll ]; then
+    entry=DllMain; [ "$arch" = i686 ] && entry=_DllMain@12
+    "$arch-w64-mingw32-gcc" "${cflags[@]}" -shared -DLIBRARY -e "$entry" -o "$out" tiny.c "${objs[@]}"
+  else
+    entry=start; [ "$arch" = i686 ] && entry=_start
+    "$arch-w64-mingw32-gcc" "${cflags[@]}" -e "$entry" -o "$out" tiny.c "${objs[@]}"
+  fi
+  rm -f "$out.res.o"
+}
+
+build x86_64 exe full.exe full.rc
+build i686 dll partial.dll partial.rc
+build i686 exe twotrans.exe twotrans.rc
+build x86_64 dll notrans.dll notrans.rc
+build x86_64 dll noversion.dll noversion.rc
+build x86_64 exe noresource.exe
