@@ -56,7 +56,7 @@ constexpr std::size_t MinObjectSize = 24;
 constexpr std::size_t MaxObjectBytes = 1u << 20;
 // What every read takes beyond the bytes asked for: most headers fit in the
 // first read.
-constexpr std::size_t BlockSize = 64u << 10;
+constexpr std::size_t BlockSize = 8u << 10;
 
 // File Properties Object: Maximum Bitrate (32 bits) at 100.
 constexpr std::size_t MaxBitRateOffset = 100;

@@ -1,8 +1,44 @@
+// The tip of an Ogg Vorbis file: its comments, then the play time, the
+// average bit rate with the nominal one, and the sample rate.
+#include <cstdio>
+
+#include "readers/OggVorbis.h"
 #include "shellext/Compose.h"
+#include "shellext/TipLayout.h"
 
 namespace peekwell {
 
-// Not built yet: the tip stays empty.
-void ComposeOggVorbisTip(const std::string & /*FileName*/, std::string &Text) { Text.clear(); }
+namespace {
+
+// ", nominal 112 KBps" after the bit-rate line; nothing without a nominal rate.
+std::string NominalSuffix(std::uint16_t BitRateNominal) {
+  if (BitRateNominal == 0) return {};
+  char buf[32];
+  const int n = std::snprintf(buf, sizeof buf, ", nominal %d KBps", int{BitRateNominal});
+  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
+}  // namespace
+
+void ComposeOggVorbisTip(const std::string &FileName, std::string &Text) {
+  Text.clear();
+  TOggVorbis ogg;
+  if (ogg.Analyze(FileName) && ogg.IsValid()) {
+    try {
+      AppendTagLines(Text, {{"Title: ", ogg.Title()},
+                            {"Artist: ", ogg.Artist()},
+                            {"Album: ", ogg.Album()},
+                            {"Genre: ", ogg.Genre()},
+                            {"Date: ", ogg.Date()},
+                            {"Comment: ", ogg.Comment()}});
+      if (!ogg.Corrupted())
+        AppendStreamLines(Text, ogg.Duration(), ogg.BitRate(), ogg.SampleRate(),
+                          NominalSuffix(ogg.BitRateNominal()));
+    } catch (...) {
+      Text.clear();
+    }
+  }
+  AppendFooter(Text);
+}
 
 }  // namespace peekwell

@@ -126,7 +126,8 @@ inline TVerBlock VersionTree(const TVersionSpec &S) {
 inline TByteVec VersionBlock(const TVersionSpec &S = {}) { return EncodeBlock(VersionTree(S)); }
 
 // A PE image with one section, .rsrc, holding a resource tree with one
-// resource of type ResourceType (name 1, language 0x0409).
+// resource of type ResourceType and name ResourceName, in one or more
+// languages.
 struct TPeImage {
   TByteVec Bytes;
   // File offsets of the fields tests corrupt.
@@ -142,6 +143,10 @@ struct TPeImage {
 struct TPeSpec {
   bool Pe32Plus = true;
   std::uint32_t ResourceType = 16;
+  std::uint32_t ResourceName = 1;
+  // Language identifiers with their resources, in directory order; empty:
+  // the one resource given, as U.S. English.
+  std::vector<std::pair<std::uint32_t, TByteVec>> Languages{};
   std::size_t TrailingBytes = 0;  // zeros after the section
 };
 
@@ -183,23 +188,43 @@ inline TPeImage PeWithResource(const TByteVec &Resource, const TPeSpec &S = {}) 
   pe.ResourceDir = b.size() + 2 * 8;
   PutZeros(b, pe.Optional + optionalSize - b.size());
 
-  // The resource tree: type, name, language directories, one data entry.
+  // The resource tree: type and name directories with one entry each, the
+  // language directory, a data entry per language, the data.
   TByteVec rsrc;
-  auto directory = [&rsrc](std::uint32_t Id, std::uint32_t Target) {
+  auto table = [&rsrc](std::size_t Entries) {
     PutZeros(rsrc, 12);
-    PutU16LE(rsrc, 0);  // NumberOfNamedEntries
-    PutU16LE(rsrc, 1);  // NumberOfIdEntries
-    PutU32LE(rsrc, Id);
-    PutU32LE(rsrc, Target);
+    PutU16LE(rsrc, 0);        // NumberOfNamedEntries
+    PutU16LE(rsrc, static_cast<unsigned>(Entries));  // NumberOfIdEntries
   };
-  directory(S.ResourceType, 0x80000000u | 24);
-  directory(1, 0x80000000u | 48);
-  directory(0x0409, 72);
-  PutU32LE(rsrc, RsrcRva + 88);  // OffsetToData (an RVA)
-  PutU32LE(rsrc, static_cast<std::uint32_t>(Resource.size()));
-  PutU32LE(rsrc, 0);             // CodePage
-  PutU32LE(rsrc, 0);             // Reserved
-  Put(rsrc, Resource);
+  std::vector<std::pair<std::uint32_t, TByteVec>> languages = S.Languages;
+  if (languages.empty()) languages.push_back({0x0409, Resource});
+  const std::size_t n = languages.size();
+  const std::size_t entries = 72 + 8 * (n - 1);
+  std::size_t data = entries + 16 * n;
+  table(1);
+  PutU32LE(rsrc, S.ResourceType);
+  PutU32LE(rsrc, 0x80000000u | 24);
+  table(1);
+  PutU32LE(rsrc, S.ResourceName);
+  PutU32LE(rsrc, 0x80000000u | 48);
+  table(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    PutU32LE(rsrc, languages[i].first);
+    PutU32LE(rsrc, static_cast<std::uint32_t>(entries + 16 * i));
+  }
+  std::vector<std::size_t> at;
+  for (const auto &[language, bytes] : languages) {
+    at.push_back(data);
+    PutU32LE(rsrc, static_cast<std::uint32_t>(RsrcRva + data));  // OffsetToData (an RVA)
+    PutU32LE(rsrc, static_cast<std::uint32_t>(bytes.size()));
+    PutU32LE(rsrc, 0);  // CodePage
+    PutU32LE(rsrc, 0);  // Reserved
+    data += (bytes.size() + 3) & ~std::size_t{3};
+  }
+  for (const auto &[language, bytes] : languages) {
+    Put(rsrc, bytes);
+    PadTo4(rsrc);
+  }
   const std::size_t rawSize = (rsrc.size() + 0x1FF) & ~std::size_t{0x1FF};
 
   // Section header.
@@ -218,8 +243,8 @@ inline TPeImage PeWithResource(const TByteVec &Resource, const TPeSpec &S = {}) 
   pe.Resources = b.size();
   pe.NameDir = pe.Resources + 24;
   pe.LanguageDir = pe.Resources + 48;
-  pe.DataEntry = pe.Resources + 72;
-  pe.Data = pe.Resources + 88;
+  pe.DataEntry = pe.Resources + entries;
+  pe.Data = pe.Resources + at[0];
   Put(b, rsrc);
   PutZeros(b, rawSize - rsrc.size() + S.TrailingBytes);
   return pe;

@@ -174,7 +174,7 @@ TEST(PeResource, ToleratedOddities) {
          // name level moves to a copy placed after the data.
          test::SetU16(p.Bytes, p.Resources + 12, 1);
          test::SetU16(p.Bytes, p.Resources + 14, 1);
-         const std::size_t copy = p.Data + 0x100;
+         const std::size_t copy = p.Data + test::VersionBlock().size() + 8;  // in the padding
          for (std::size_t i = 0; i < 24; ++i) p.Bytes[copy + i] = p.Bytes[p.NameDir + i];
          const auto copyOffset = static_cast<std::uint32_t>(copy - p.Resources);
          test::SetU32(p.Bytes, p.Resources + 16, 0x80000000u | 0x300);
@@ -190,6 +190,59 @@ TEST(PeResource, ToleratedOddities) {
     c.Mutate(pe);
     EXPECT_EQ(SizeOf(dir.Write("odd.exe", pe.Bytes)), 2 * test::VersionBlock().size());
   }
+}
+
+// Of several languages, the one the system takes for a neutral request on a
+// U.S. English system; the name VS_VERSION_INFO (1), else the first.
+TEST(PeResource, ChoosesTheResourceAsTheSystemDoes) {
+  auto version = [](std::u16string_view FileVersion) {
+    return test::VersionBlock({.Tables = {{u"040904E4", {{u"FileVersion", std::u16string(FileVersion)}}}}});
+  };
+  struct Case {
+    const char *Name;
+    std::vector<std::uint32_t> Languages;
+    std::uint32_t ResourceName;
+    std::u16string Expected;  // the FileVersion of the language chosen
+  };
+  const std::vector<Case> cases = {
+      {"U.S. English after Arabic", {0x0001, 0x0407, 0x0409}, 1, u"0409"},
+      {"neutral before U.S. English", {0x0409, 0x0000}, 1, u"0000"},
+      {"English when there is no U.S. English", {0x0407, 0x0009}, 1, u"0009"},
+      {"else the first", {0x0407, 0x040C}, 1, u"0407"},
+      {"a resource named other than 1", {0x0407}, 7, u"0407"},
+  };
+  test::TTempDir dir;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    test::TPeSpec spec{.ResourceName = c.ResourceName};
+    for (const auto id : c.Languages) {
+      char16_t hex[5];
+      for (int i = 0; i < 4; ++i) hex[i] = u"0123456789ABCDEF"[(id >> (12 - 4 * i)) & 15];
+      hex[4] = 0;
+      spec.Languages.push_back({id, version(hex)});
+    }
+    auto data = DataOf(dir.Write("many.dll", test::PeWithResource({}, spec).Bytes));
+    TVersionValue v;
+    ASSERT_TRUE(VersionQueryValue(data, "\\StringFileInfo\\040904E4\\FileVersion", v));
+    EXPECT_EQ(TextAt(data, v), std::string(c.Expected.begin(), c.Expected.end()));
+  }
+  // The name 1 is preferred to an earlier name.
+  auto pe = test::PeWithVersion();
+  auto &b = pe.Bytes;
+  // Two names, 7 then 1, both leading to the language directory; the second
+  // entry takes the place of the language directory's header, which moves.
+  const std::size_t moved = pe.Data + test::VersionBlock().size() + 8;  // in the padding
+  for (std::size_t i = 0; i < 24; ++i) b[moved + i] = b[pe.LanguageDir + i];
+  const auto movedOffset = static_cast<std::uint32_t>(moved - pe.Resources);
+  test::SetU16(b, pe.NameDir + 14, 2);
+  test::SetU32(b, pe.NameDir + 16, 7);
+  test::SetU32(b, pe.NameDir + 20, 0x80000000u | 0x7FFF0);  // a name that leads nowhere
+  test::SetU32(b, pe.NameDir + 24, 1);
+  test::SetU32(b, pe.NameDir + 28, 0x80000000u | movedOffset);
+  auto named = DataOf(dir.Write("names.dll", b));
+  TVersionValue v;
+  ASSERT_TRUE(VersionQueryValue(named, "\\StringFileInfo\\040904E4\\FileVersion", v));
+  EXPECT_EQ(TextAt(named, v), "1.2.3.4");
 }
 
 TEST(PeResource, ReadsOnlyHeadersAndTheResource) {
@@ -249,7 +302,7 @@ TEST_F(VersionQuery, TextIsConvertedToTheAnsiCodePage) {
                                  {u"Comments", u""}}}}});
   TVersionValue v;
   ASSERT_TRUE(VersionQueryValue(data, "\\StringFileInfo\\040904E4\\LegalCopyright", v));
-  EXPECT_EQ(TextAt(data, v), "\xA9 caf\xE9 \x99 ??");
+  EXPECT_EQ(TextAt(data, v), "\xA9 caf\xE9 \x99 ???");  // a pair is two units
   // Asking twice gives the same answer (the conversion has its own place).
   TVersionValue again;
   ASSERT_TRUE(VersionQueryValue(data, "\\StringFileInfo\\040904E4\\LegalCopyright", again));

@@ -25,8 +25,9 @@ TEST(CodePage, MapsAsWindowsDoes) {
   EXPECT_EQ(AnsiToWide("\x80\x85\x81\x9F\xE9"), u"\u20AC\u2026\u0081\u0178\u00E9");
   // No best fit: a letter the code page lacks is '?', not its look-alike.
   EXPECT_EQ(WideToAnsi(u"A\u0100\u0080\u4E2D"), "A???");
-  // A surrogate pair is one character; a lone surrogate is one too.
-  EXPECT_EQ(WideToAnsi(u"x\U0001F3B5y\xD800z"), "x?y?z");
+  // Each UTF-16 unit converts on its own: a surrogate pair gives two
+  // default characters, a lone surrogate one.
+  EXPECT_EQ(WideToAnsi(u"x\U0001F3B5y\xD800z"), "x??y?z");
 }
 
 TEST(CodePage, LowerCasing) {

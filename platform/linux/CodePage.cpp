@@ -25,9 +25,6 @@ char ToAnsi(char16_t Unit) {
   return DefaultChar;
 }
 
-bool IsHighSurrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool IsLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
 }  // namespace
 
 std::u16string AnsiToWide(std::string_view Ansi) {
@@ -41,17 +38,11 @@ std::u16string AnsiToWide(std::string_view Ansi) {
 }
 
 std::string WideToAnsi(std::u16string_view Wide) {
+  // One byte per UTF-16 unit, as Windows converts to a single-byte code
+  // page: each half of a surrogate pair becomes a default character.
   std::string out;
   out.reserve(Wide.size());
-  for (std::size_t i = 0; i < Wide.size(); ++i) {
-    // A surrogate pair is one character, which this code page lacks.
-    if (IsHighSurrogate(Wide[i]) && i + 1 < Wide.size() && IsLowSurrogate(Wide[i + 1])) {
-      out.push_back(DefaultChar);
-      ++i;
-      continue;
-    }
-    out.push_back(ToAnsi(Wide[i]));
-  }
+  for (const char16_t unit : Wide) out.push_back(ToAnsi(unit));
   return out;
 }
 

@@ -48,9 +48,14 @@ constexpr std::uint16_t MaxSections = 96;
 constexpr std::size_t DirectoryTableSize = 16;
 constexpr std::size_t DirectoryEntrySize = 8;
 constexpr std::uint32_t HighBit = 0x80000000u;
-// Real images have a few dozen resource types; a table claiming more entries
-// than this is searched only that far.
-constexpr std::uint32_t MaxTypeEntries = 4096;
+// Real images have a few dozen resource types, names or languages; a table
+// claiming more entries than this is searched only that far.
+constexpr std::uint32_t MaxDirectoryEntries = 4096;
+// The name of the version resource.
+constexpr std::uint32_t VersionInfoName = 1;
+// The language the system picks for a neutral request when it has several:
+// neutral, then the user's language (U.S. English here), then English.
+constexpr std::array<std::uint32_t, 3> PreferredLanguages{0x0000, 0x0409, 0x0009};
 // Resource data entry (16 bytes): data RVA, size, code page, reserved.
 constexpr std::size_t DataEntrySize = 16;
 
@@ -58,26 +63,59 @@ constexpr std::size_t DataEntrySize = 16;
 constexpr std::u16string_view VersionInfoKey = u"VS_VERSION_INFO";
 constexpr std::size_t BlockHeaderSize = 6;
 
+using TDirectoryEntry = std::array<std::uint32_t, 2>;  // name or ID, target
+
 struct TSection {
   std::uint32_t VirtualAddress = 0;
   std::uint32_t RawSize = 0;
   std::uint32_t RawOffset = 0;
 };
 
-// Reads exactly Count bytes at Offset.
-bool ReadExact(TFile &File, std::int64_t Offset, std::size_t Count, std::vector<std::uint8_t> &Out) {
-  return File.ReadBlock(Offset, Count, Out) && Out.size() == Count;
-}
+// The image through one block buffer: the headers, the section table and a
+// resource tree with its data mostly lie close together, so a request inside
+// the last block read costs no system call; any other request reads a fresh
+// block at its offset (one call), and a request larger than a block is read
+// on its own.
+class TBlockFile {
+ public:
+  static constexpr std::size_t BlockSize = 512;
+
+  explicit TBlockFile(TFile &File) : FFile(File) {}
+  std::int64_t Size() const { return FFile.Size(); }
+
+  // Reads exactly Count bytes at Offset.
+  bool ReadExact(std::int64_t Offset, std::size_t Count, std::vector<std::uint8_t> &Out) {
+    if (Offset < 0) return false;
+    if (Count > BlockSize) return FFile.ReadBlock(Offset, Count, Out) && Out.size() == Count;
+    if (FBlockOffset < 0 || Offset < FBlockOffset ||
+        Offset - FBlockOffset > static_cast<std::int64_t>(FBlock.size()) ||
+        Count > FBlock.size() - static_cast<std::size_t>(Offset - FBlockOffset)) {
+      FBlockOffset = -1;
+      if (!FFile.ReadBlock(Offset, BlockSize, FBlock)) return false;
+      FBlockOffset = Offset;
+    }
+    const auto start = static_cast<std::size_t>(Offset - FBlockOffset);
+    if (Count > FBlock.size() - start) return false;  // the file ends first
+    Out.assign(FBlock.begin() + static_cast<std::ptrdiff_t>(start),
+               FBlock.begin() + static_cast<std::ptrdiff_t>(start + Count));
+    return true;
+  }
+
+ private:
+  TFile &FFile;
+  std::vector<std::uint8_t> FBlock;
+  std::int64_t FBlockOffset = -1;  // -1: nothing buffered
+};
 
 class TPeImage {
  public:
-  explicit TPeImage(TFile &File) : FFile(File), FFileSize(File.Size()) {}
+  explicit TPeImage(TBlockFile &File) : FFile(File), FFileSize(File.Size()) {}
 
   // Reads the headers; false when this is no PE image.
   bool ReadHeaders() {
     if (FFileSize < static_cast<std::int64_t>(DosHeaderSize)) return false;
     std::vector<std::uint8_t> block;
-    if (!ReadExact(FFile, 0, DosHeaderSize, block)) return false;
+    if (!FFile.ReadExact(0, DosHeaderSize, block)) return false;
     TByteReader dos(block);
     if (!dos.Match("MZ")) return false;
     dos.Seek(NewHeaderOffsetField);
@@ -85,7 +123,7 @@ class TPeImage {
     if (!dos.Ok() || peOffset > FFileSize - static_cast<std::int64_t>(SignatureAndFileHeader))
       return false;
 
-    if (!ReadExact(FFile, peOffset, SignatureAndFileHeader, block)) return false;
+    if (!FFile.ReadExact(peOffset, SignatureAndFileHeader, block)) return false;
     TByteReader nt(block);
     if (!nt.Match(std::string_view("PE\0\0", 4))) return false;  // an NE or LE program, or MZ only
     nt.Seek(NumberOfSectionsField);
@@ -96,7 +134,7 @@ class TPeImage {
 
     const std::int64_t optionalOffset = peOffset + static_cast<std::int64_t>(SignatureAndFileHeader);
     if (optionalSize > FFileSize - optionalOffset) return false;
-    if (!ReadExact(FFile, optionalOffset, std::min<std::size_t>(optionalSize, OptionalHeaderNeeded),
+    if (!FFile.ReadExact(optionalOffset, std::min<std::size_t>(optionalSize, OptionalHeaderNeeded),
                    block))
       return false;
     TByteReader opt(block);
@@ -118,7 +156,7 @@ class TPeImage {
     const std::int64_t tableOffset = optionalOffset + optionalSize;
     const std::size_t tableSize = std::size_t{sections} * SectionHeaderSize;
     if (static_cast<std::int64_t>(tableSize) > FFileSize - tableOffset) return false;
-    if (!ReadExact(FFile, tableOffset, tableSize, block)) return false;
+    if (!FFile.ReadExact(tableOffset, tableSize, block)) return false;
     TByteReader table(block);
     for (std::uint16_t i = 0; i < sections; ++i) {
       table.Seek(std::size_t{i} * SectionHeaderSize + 12);
@@ -152,7 +190,7 @@ class TPeImage {
   }
 
  private:
-  TFile &FFile;
+  TBlockFile &FFile;
   std::int64_t FFileSize;
   std::uint32_t FResourceRva = 0;
   std::uint32_t FResourceSize = 0;
@@ -163,12 +201,12 @@ class TPeImage {
 // start of the resource section and must stay inside it.
 class TResourceTree {
  public:
-  TResourceTree(TFile &File, std::int64_t Base, std::int64_t Extent)
+  TResourceTree(TBlockFile &File, std::int64_t Base, std::int64_t Extent)
       : FFile(File), FBase(Base), FExtent(Extent) {}
 
   // The entries of the directory at Offset (at most Limit of them).
   bool ReadDirectory(std::uint32_t Offset, std::uint32_t Limit,
-                     std::vector<std::array<std::uint32_t, 2>> &Entries) {
+                     std::vector<TDirectoryEntry> &Entries) {
     Entries.clear();
     std::vector<std::uint8_t> block;
     if (!Read(Offset, DirectoryTableSize, block)) return false;
@@ -193,40 +231,49 @@ class TResourceTree {
   bool Read(std::int64_t Offset, std::size_t Count, std::vector<std::uint8_t> &Out) {
     if (Offset < 0 || Offset > FExtent || static_cast<std::int64_t>(Count) > FExtent - Offset)
       return false;
-    return ReadExact(FFile, FBase + Offset, Count, Out);
+    return FFile.ReadExact(FBase + Offset, Count, Out);
   }
 
  private:
-  TFile &FFile;
+  TBlockFile &FFile;
   std::int64_t FBase;
   std::int64_t FExtent;
 };
 
-// The offset of the data entry of the first version resource.
+// The entry with the ID Id (named entries have the high bit set); null when
+// there is none.
+const TDirectoryEntry *FindId(const std::vector<TDirectoryEntry> &Entries, std::uint32_t Id) {
+  for (const auto &e : Entries)
+    if (e[0] == Id) return &e;
+  return nullptr;
+}
+
+// The offset of the data entry of the version resource.
 bool FindDataEntry(TResourceTree &Tree, std::uint32_t &DataEntry) {
-  std::vector<std::array<std::uint32_t, 2>> entries;
-  // Level 1, types: the entry with the ID 16 (named types have the high bit).
-  if (!Tree.ReadDirectory(0, MaxTypeEntries, entries)) return false;
-  std::uint32_t next = 0;
-  bool found = false;
-  for (const auto &e : entries) {
-    if (e[0] == VersionResourceType) {
-      next = e[1];
-      found = true;
-      break;
-    }
-  }
-  // Levels 2 and 3, name and language: the first entry of each. The first
-  // two levels must lead to subdirectories and the third to a data entry;
-  // with the depth fixed, a directory that points back at itself cannot
-  // make the walk loop.
-  for (int level = 2; found && level <= 3; ++level) {
-    if ((next & HighBit) == 0) return false;
-    if (!Tree.ReadDirectory(next & ~HighBit, 1, entries)) return false;
-    next = entries[0][1];
-  }
-  if (!found || (next & HighBit) != 0) return false;
-  DataEntry = next;
+  std::vector<TDirectoryEntry> entries;
+  // Level 1, types: the version type.
+  if (!Tree.ReadDirectory(0, MaxDirectoryEntries, entries)) return false;
+  const TDirectoryEntry *type = FindId(entries, VersionResourceType);
+  // Level 2, names: VS_VERSION_INFO (ID 1), as the system asks for it, else
+  // the first name.
+  if (type == nullptr || ((*type)[1] & HighBit) == 0 ||
+      !Tree.ReadDirectory((*type)[1] & ~HighBit, MaxDirectoryEntries, entries))
+    return false;
+  const TDirectoryEntry *name = FindId(entries, VersionInfoName);
+  if (name == nullptr) name = &entries.front();
+  // Level 3, languages: the system's choice for a neutral request on a U.S.
+  // English system, else the first language.
+  if (((*name)[1] & HighBit) == 0 ||
+      !Tree.ReadDirectory((*name)[1] & ~HighBit, MaxDirectoryEntries, entries))
+    return false;
+  const TDirectoryEntry *language = nullptr;
+  for (const std::uint32_t id : PreferredLanguages)
+    if (language == nullptr) language = FindId(entries, id);
+  if (language == nullptr) language = &entries.front();
+  // With the depth fixed, a directory that points back at itself cannot make
+  // the walk loop: the third level must give a data entry.
+  if (((*language)[1] & HighBit) != 0) return false;
+  DataEntry = (*language)[1];
   return true;
 }
 
@@ -240,7 +287,8 @@ bool ReadVersionBlock(const std::string &FileName, std::vector<std::uint8_t> &Bl
     Error = oserror::FileNotFound;
     return false;
   }
-  TPeImage image(file);
+  TBlockFile blocks(file);
+  TPeImage image(blocks);
   if (!image.ReadHeaders()) {
     Error = oserror::BadFormat;
     return false;
@@ -250,7 +298,7 @@ bool ReadVersionBlock(const std::string &FileName, std::vector<std::uint8_t> &Bl
   if (image.ResourceRva() == 0 || image.ResourceSize() == 0 ||
       !image.Locate(image.ResourceRva(), base, extent))
     return false;
-  TResourceTree tree(file, base, extent);
+  TResourceTree tree(blocks, base, extent);
   std::uint32_t dataEntry = 0;
   if (!FindDataEntry(tree, dataEntry)) return false;
 
@@ -267,7 +315,7 @@ bool ReadVersionBlock(const std::string &FileName, std::vector<std::uint8_t> &Bl
   // The block's own length says how much of the resource it is.
   const std::size_t want = std::min<std::uint32_t>(dataSize, MaxVersionBlock);
   if (want < BlockHeaderSize + 2 * (VersionInfoKey.size() + 1)) return false;
-  if (!ReadExact(file, dataOffset, want, block)) return false;
+  if (!blocks.ReadExact(dataOffset, want, block)) return false;
   TByteReader root(block);
   const std::uint16_t length = root.U16LE();
   root.Skip(4);

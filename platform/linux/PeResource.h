@@ -18,8 +18,10 @@ inline constexpr std::uint32_t VersionResourceType = 16;
 // The most bytes a VS_VERSIONINFO block can have: its length is 16 bits.
 inline constexpr std::uint32_t MaxVersionBlock = 0xFFFF;
 
-// Reads the first version resource of FileName (type 16, the first name, the
-// first language) and checks that it starts with a VS_VERSIONINFO block whose
+// Reads the version resource of FileName (type 16; the name 1, else the
+// first name; of several languages the one the system would pick for a
+// neutral request on a U.S. English system: neutral, U.S. English,
+// English, else the first) and checks that it starts with a VS_VERSIONINFO block whose
 // length fits the resource. Block receives that block (its own length, not
 // any padding after it). On false, Error is the reason: the file is missing,
 // it is no PE file, or it has no (usable) version resource.

@@ -1,0 +1,53 @@
+// The version tip over arbitrary bytes. An input starting with "MZ" is the
+// program file itself (the PE headers and resource tree are fuzzed); any
+// other input is a VS_VERSIONINFO block, wrapped into a valid PE image so
+// the block walk and the reader see it, and queried directly as well.
+#include <cstdlib>
+
+#include "fuzz/FuzzUtil.h"
+#include "platform/VersionInfo.h"
+#include "readers/VerInfo.h"
+#include "shellext/Compose.h"
+#include "shellext/TipLayout.h"
+// The PE builder of the tests wraps the block; the tool and source paths
+// its helpers mention are not used here.
+#define PEEKWELL_CLI "peekwell"
+#define PEEKWELL_SOURCE_DIR "."
+#include "tests/PeBuilder.h"
+
+namespace {
+
+void CheckTip(const std::string &Path) {
+  std::string text;
+  peekwell::ComposeVersionTip(Path, text);
+  const std::string_view footer = peekwell::TipFooter;
+  if (text.size() < footer.size() ||
+      text.compare(text.size() - footer.size(), footer.size(), footer) != 0)
+    std::abort();
+}
+
+void QueryAll(std::span<std::uint8_t> Data) {
+  for (const char *path : {"\\", "\\VarFileInfo\\Translation", "\\StringFileInfo\\040904E4\\FileVersion",
+                           "\\StringFileInfo\\040904B0\\CompanyName", "\\StringFileInfo"}) {
+    peekwell::platform::TVersionValue v;
+    if (peekwell::platform::VersionQueryValue(Data, path, v) &&
+        (v.Offset > Data.size() || v.Length > Data.size() - v.Offset))
+      std::abort();  // an answer must lie inside the data
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
+  const std::vector<std::uint8_t> input(Data, Data + Size);
+  if (Size >= 2 && Data[0] == 'M' && Data[1] == 'Z') {
+    CheckTip(peekwell::fuzz::ScratchFile(".exe", Data, Size));
+    return 0;
+  }
+  std::vector<std::uint8_t> data(input);
+  data.resize(2 * Size);
+  QueryAll(data);
+  const auto image = peekwell::test::PeWithResource(input).Bytes;
+  CheckTip(peekwell::fuzz::ScratchFile(".dll", image.data(), image.size()));
+  return 0;
+}

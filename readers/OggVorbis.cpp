@@ -1,0 +1,266 @@
+#include "readers/OggVorbis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "platform/File.h"
+#include "readers/TextUtil.h"
+
+namespace peekwell {
+
+namespace ogg {
+
+namespace {
+
+constexpr std::string_view IdentificationSignature = "\x01vorbis";
+constexpr std::string_view CommentSignature = "\x03vorbis";
+constexpr std::string_view CapturePattern = "OggS";
+constexpr std::size_t GranuleOffset = 6;  // in the page header, 64 bits little-endian
+constexpr std::size_t LengthBytes = 4;    // vendor length, comment count, comment lengths
+// Every comment takes at least its length field, so the bound on the
+// header's size also bounds the number of comments read.
+constexpr std::int64_t MaxComments = MaxCommentHeaderBytes / std::int64_t{LengthBytes};
+
+bool MatchesAt(TBytes Data, std::size_t Offset, std::string_view Magic) {
+  TByteReader r(Data);
+  r.Seek(Offset);
+  return r.Ok() && r.Match(Magic);
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool DecodeIdentification(TBytes Data, HeaderInfo &Info) {
+  // Vorbis I 4.2.2, after the common header (packet type, "vorbis"):
+  //   0  7  packet type 1, "vorbis"       16 4  maximum bit rate
+  //   7  4  vorbis_version                20 4  nominal bit rate
+  //  11  1  audio_channels                24 4  minimum bit rate
+  //  12  4  audio_sample_rate             28 1  blocksize_0 | blocksize_1 << 4
+  //                                       29 1  framing flag
+  TByteReader r(Data);
+  const auto signature = r.Bytes(Info.Signature.size());
+  const auto version = r.I32LE();
+  const auto channels = r.U8();
+  const auto sampleRate = r.I32LE();
+  const auto maximum = r.I32LE();
+  const auto nominal = r.I32LE();
+  const auto minimum = r.I32LE();
+  const auto blockSizes = r.U8();
+  const auto framing = r.U8();
+  if (!r.Ok()) return false;
+  std::copy(signature.begin(), signature.end(), Info.Signature.begin());
+  Info.VorbisVersion = version;
+  Info.Channels = channels;
+  Info.SampleRate = sampleRate;
+  Info.BitRateMaximum = maximum;
+  Info.BitRateNominal = nominal;
+  Info.BitRateMinimum = minimum;
+  Info.BlockSizes = blockSizes;
+  Info.FramingFlag = framing;
+  return true;
+}
+
+bool IsVorbisIdentification(const HeaderInfo &Info) {
+  return MatchesAt(Info.Signature, 0, IdentificationSignature);
+}
+
+std::size_t FindCommentHeader(TBytes Window) {
+  if (Window.size() < CommentWindowBytes) return 0;
+  for (std::size_t i = 0; i + CommentSignature.size() <= CommentWindowBytes; ++i)
+    if (MatchesAt(Window, i, CommentSignature)) return i + CommentSignature.size();
+  return 0;
+}
+
+void StoreCommentText(const std::string &Text, std::array<std::string, 8> &Texts) {
+  const auto eq = Text.find('=');
+  if (eq == std::string::npos) {
+    if (Texts[VendorText].empty()) Texts[VendorText] = Text;
+    return;
+  }
+  std::string name = Text.substr(0, eq);
+  std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
+  for (std::size_t k = 0; k < FieldNames.size(); ++k)
+    if (name == FieldNames[k]) Texts[k + 1] = Text.substr(eq + 1);
+}
+
+void DecodeComments(TByteSource &Source, std::int64_t Start, std::array<std::string, 8> &Texts) {
+  // Vorbis I 5.2.1: vendor_length, vendor_string, user_comment_list_length,
+  // then each comment as length and bytes. The first pass reads the vendor
+  // string and the count, every later pass one comment.
+  std::int64_t pos = Start;
+  std::int64_t count = 0;
+  for (std::int64_t n = 0; n == 0 || (n <= count && n <= MaxComments); ++n) {
+    if (pos - Start > MaxCommentHeaderBytes) return;
+    TBytes field;
+    if (!Source.Read(pos, LengthBytes, field)) return;
+    TByteReader lengthField(field);
+    const std::int32_t length = lengthField.I32LE();
+    if (!lengthField.Ok() || length < 0) return;
+    pos += LengthBytes;
+    const auto kept = std::min<std::size_t>(static_cast<std::size_t>(length), MaxCommentBytes);
+    // An empty comment would store an empty text, which changes nothing.
+    if (kept > 0) {
+      TBytes bytes;
+      if (!Source.Read(pos, kept, bytes) || bytes.size() < kept) return;
+      StoreCommentText(Trim(AsText(bytes)), Texts);
+    }
+    // The rest of a longer comment is skipped unread.
+    pos += length;
+    if (n == 0) {
+      if (!Source.Read(pos, LengthBytes, field)) return;
+      TByteReader countField(field);
+      count = countField.I32LE();
+      if (!countField.Ok()) return;
+      pos += LengthBytes;
+    }
+  }
+}
+
+std::int64_t FindLastGranule(TBytes Block, std::int64_t BlockOffset, std::int64_t FileSize) {
+  const auto blockEnd = BlockOffset + static_cast<std::int64_t>(Block.size());
+  for (int w = 1; w <= EndWindowCount; ++w) {
+    const std::int64_t start = FileSize - EndWindowStep * w - EndWindowMargin;
+    if (start < 0 || start < BlockOffset || start + EndWindowBytes > blockEnd) return 0;
+    const auto window = Block.subspan(static_cast<std::size_t>(start - BlockOffset),
+                                      static_cast<std::size_t>(EndWindowBytes));
+    for (std::size_t j = 0; j < EndWindowStarts; ++j) {
+      if (!MatchesAt(window, j, CapturePattern)) continue;
+      // RFC 3533 6: the granule position follows the capture pattern, the
+      // version and the header type. All eight bytes must be there; past the
+      // window they are read from the bytes that follow it.
+      TByteReader r(Block);
+      r.Seek(static_cast<std::size_t>(start - BlockOffset) + j + GranuleOffset);
+      const auto granule = r.I64LE();
+      return r.Ok() ? granule : 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace ogg
+
+TOggVorbis::TOggVorbis() { Clear(); }
+
+void TOggVorbis::Clear() {
+  FValid = false;
+  FFileSize = 0;
+  FChannelModeID = 0;
+  FSampleRate = 0;
+  FBitRateNominal = 0;
+  FSamples = 0;
+  FTitle.clear();
+  FArtist.clear();
+  FAlbum.clear();
+  FTrack = 0;
+  FDate.clear();
+  FGenre.clear();
+  FComment.clear();
+  FVendor.clear();
+  FID3v2.Clear();
+}
+
+bool TOggVorbis::Analyze(const std::string &FileName) {
+  try {
+    Clear();
+    // One open serves the ID3v2 reader and the Ogg reads; a small file
+    // comes in one block.
+    platform::TFile file;
+    if (!file.Open(FileName)) return false;
+    TFileSource source(file);
+    return Analyze(source);
+  } catch (...) {
+    Clear();
+    return false;
+  }
+}
+
+bool TOggVorbis::Analyze(TByteSource &Source) {
+  // Read fails before it sets any field, so a false result leaves them
+  // cleared and the ID3v2 reader with what it found.
+  try {
+    Clear();
+    return Read(Source);
+  } catch (...) {
+    Clear();
+    return false;
+  }
+}
+
+bool TOggVorbis::Read(TByteSource &Source) {
+  using namespace ogg;
+  HeaderInfo info;
+  if (FID3v2.Analyze(Source)) info.ID3v2Size = FID3v2.TagSize();
+  info.FileSize = Source.Size();
+  if (info.FileSize < 0 || info.ID3v2Size > info.FileSize) return false;
+
+  // The identification header and the comment search window, in one read.
+  const std::int64_t start = info.ID3v2Size;
+  TBytes head;
+  if (!Source.Read(start, CommentWindowBytes, head) ||
+      head.size() < IdentificationOffset + IdentificationBytes ||
+      !DecodeIdentification(head.subspan(IdentificationOffset, IdentificationBytes), info))
+    return false;
+  if (!IsVorbisIdentification(info)) return true;
+
+  FValid = true;
+  FFileSize = info.FileSize;
+  FChannelModeID = info.Channels == 1 || info.Channels == 2 ? info.Channels : 0;
+  if (info.SampleRate >= 8000 && info.SampleRate <= 48000)
+    FSampleRate = static_cast<std::uint16_t>(info.SampleRate);
+  const std::int32_t nominal = info.BitRateNominal / 1000;  // cut toward zero
+  if (nominal >= 16 && nominal <= 350) FBitRateNominal = static_cast<std::uint16_t>(nominal);
+
+  if (const auto at = FindCommentHeader(head); at > 0)
+    DecodeComments(Source, start + static_cast<std::int64_t>(at), info.Texts);
+  FTitle = DecodeUTF8(info.Texts[TitleText]);
+  FArtist = DecodeUTF8(info.Texts[ArtistText]);
+  FAlbum = DecodeUTF8(info.Texts[AlbumText]);
+  FDate = DecodeUTF8(info.Texts[DateText]);
+  FGenre = DecodeUTF8(info.Texts[GenreText]);
+  FComment = DecodeUTF8(info.Texts[CommentText]);
+  FVendor = DecodeUTF8(info.Texts[VendorText]);
+  FTrack = TrackNumber(Trim(info.Texts[TrackText]));
+
+  // The end search reads, in one block, just the windows that lie inside
+  // the file.
+  const auto windows = std::min<std::int64_t>(
+      EndWindowCount, std::max<std::int64_t>(0, (info.FileSize - EndWindowMargin) / EndWindowStep));
+  if (windows > 0) {
+    const auto tailBytes = EndWindowStep * windows + EndWindowMargin;
+    const auto tailOffset = info.FileSize - tailBytes;
+    TBytes tail;
+    if (Source.Read(tailOffset, static_cast<std::size_t>(tailBytes), tail))
+      FSamples = FindLastGranule(tail, tailOffset, info.FileSize);
+  }
+  return true;
+}
+
+std::int64_t TOggVorbis::AudioBytes() const {
+  return std::max<std::int64_t>(0, FFileSize - FID3v2.TagSize());
+}
+
+double TOggVorbis::Duration() const {
+  if (FSamples > 0) return FSampleRate > 0 ? static_cast<double>(FSamples) / FSampleRate : 0.0;
+  // Without a usable granule position: the stream's bytes at the nominal
+  // bit rate, which Vorbis gives for all channels together.
+  if (FBitRateNominal > 0 && FChannelModeID > 0)
+    return static_cast<double>(AudioBytes()) / FBitRateNominal / 125.0;
+  return 0.0;
+}
+
+std::uint16_t TOggVorbis::BitRate() const {
+  const double duration = Duration();
+  if (!(duration > 0)) return 0;
+  const double rate = std::nearbyint(static_cast<double>(AudioBytes()) / duration / 125.0);
+  // An average beyond 16 bits (a huge file with a tiny granule) saturates.
+  return rate >= 65535.0 ? std::uint16_t{65535} : static_cast<std::uint16_t>(rate);
+}
+
+bool TOggVorbis::Corrupted() const {
+  if (!FValid) return false;
+  return FChannelModeID == 0 || FSampleRate == 0 || Duration() < 0.1 || BitRate() == 0;
+}
+
+}  // namespace peekwell

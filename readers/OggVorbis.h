@@ -1,0 +1,158 @@
+// Ogg Vorbis stream properties and comments, read without decoding audio or
+// walking the page chain (Ogg: RFC 3533; Vorbis I specification, sections
+// 4.2.2 identification header and 5 comment header):
+//  - the identification header, behind the first page header and its
+//    one-entry segment table;
+//  - the comment header, found by its signature in the first window after
+//    the start of the stream, then read field by field;
+//  - the granule position of a page near the end of the file, found by
+//    searching backwards in fixed windows, for the play time.
+// An ID3v2 tag in front of the stream is read and skipped.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/ByteReader.h"
+#include "readers/ByteSource.h"
+#include "readers/ID3v2.h"
+
+namespace peekwell {
+
+namespace ogg {
+
+// The identification header: 30 bytes at 28 bytes into the stream (a 27-byte
+// page header and a segment table of one entry come first).
+inline constexpr std::size_t IdentificationOffset = 28;
+inline constexpr std::size_t IdentificationBytes = 30;
+
+// The comment header is searched for in this many bytes from the start of
+// the stream; a stream shorter than that has no comments read.
+inline constexpr std::size_t CommentWindowBytes = 250;
+// At most this many bytes of one comment (or of the vendor string) are kept.
+inline constexpr std::size_t MaxCommentBytes = 250;
+// The comment walk stops where a comment would start more than this far past
+// the comment header's signature: far beyond any real comment header, and a
+// bound on the work a made-up comment count can cause.
+inline constexpr std::int64_t MaxCommentHeaderBytes = std::int64_t{16} << 20;
+
+// The end search: up to EndWindowCount windows of EndWindowBytes, the first
+// ending at the end of the file, each starting EndWindowStep bytes before the
+// one after it; "OggS" is tried at the first EndWindowStarts offsets of each.
+inline constexpr int EndWindowCount = 50;
+inline constexpr std::int64_t EndWindowBytes = 250;
+inline constexpr std::int64_t EndWindowStep = 240;
+inline constexpr std::int64_t EndWindowMargin = 10;
+inline constexpr std::size_t EndWindowStarts = 241;
+// The most bytes the end search looks at: 240 * 50 + 10 = 12010.
+inline constexpr std::int64_t EndSearchBytes = EndWindowStep * EndWindowCount + EndWindowMargin;
+
+// Comment fields, in the order of HeaderInfo::Texts positions 1 to 7.
+inline constexpr std::array<const char *, 7> FieldNames = {
+    "TITLE", "ARTIST", "ALBUM", "TRACKNUMBER", "DATE", "GENRE", "COMMENT"};
+inline constexpr std::size_t VendorText = 0;
+inline constexpr std::size_t TitleText = 1;
+inline constexpr std::size_t ArtistText = 2;
+inline constexpr std::size_t AlbumText = 3;
+inline constexpr std::size_t TrackText = 4;
+inline constexpr std::size_t DateText = 5;
+inline constexpr std::size_t GenreText = 6;
+inline constexpr std::size_t CommentText = 7;
+
+// The working record of one Analyze call.
+struct HeaderInfo {
+  std::array<std::uint8_t, 7> Signature{};  // packet type 1 and "vorbis"
+  std::int32_t VorbisVersion = 0;
+  std::uint8_t Channels = 0;
+  std::int32_t SampleRate = 0;
+  std::int32_t BitRateMaximum = 0;  // bit/s
+  std::int32_t BitRateNominal = 0;  // bit/s
+  std::int32_t BitRateMinimum = 0;  // bit/s
+  std::uint8_t BlockSizes = 0;
+  std::uint8_t FramingFlag = 0;
+  std::int64_t FileSize = 0;
+  std::int64_t ID3v2Size = 0;
+  std::array<std::string, 8> Texts;  // 0 the vendor, 1..7 as FieldNames (raw UTF-8)
+};
+
+// Decodes the 30 bytes of an identification header into Info; false when
+// Data is shorter. The signature is stored, not checked.
+bool DecodeIdentification(TBytes Data, HeaderInfo &Info);
+// True when Info holds the signature byte 1 and "vorbis".
+bool IsVorbisIdentification(const HeaderInfo &Info);
+
+// The position just behind the first 0x03 "vorbis" in Window (tried at the
+// offsets 0 to 243 of a full window), or 0 when there is none or the window
+// is shorter than CommentWindowBytes.
+std::size_t FindCommentHeader(TBytes Window);
+
+// Reads the comment header whose vendor length starts at Start: the vendor
+// string, the count, then that many NAME=value comments, each stored into
+// Texts (see StoreCommentText). Ends quietly at the end of the data, at a
+// negative length, or at the MaxCommentHeaderBytes bound; what was stored
+// stays.
+void DecodeComments(TByteSource &Source, std::int64_t Start, std::array<std::string, 8> &Texts);
+
+// Stores one trimmed comment: NAME=value into the field of that name (names
+// compared ignoring the case of a to z; a later one overwrites), a text
+// without "=" as the vendor while the vendor is empty.
+void StoreCommentText(const std::string &Text, std::array<std::string, 8> &Texts);
+
+// The end search over Block, the bytes of the file from BlockOffset on, in a
+// file of FileSize bytes: the granule position of the first "OggS" found
+// (windows from the end backwards, earliest match within a window), or 0
+// when there is none or a window or the granule lies outside Block or
+// before the start of the file.
+std::int64_t FindLastGranule(TBytes Block, std::int64_t BlockOffset, std::int64_t FileSize);
+
+}  // namespace ogg
+
+class TOggVorbis {
+ public:
+  TOggVorbis();
+  void Clear();
+  // True when the 30 bytes of the identification header could be read, also
+  // when they are not a Vorbis header (IsValid tells). Never throws.
+  bool Analyze(const std::string &FileName);
+  bool Analyze(TByteSource &Source);
+
+  bool IsValid() const { return FValid; }
+  std::int64_t FileSize() const { return FFileSize; }
+  std::uint8_t ChannelModeID() const { return FChannelModeID; }  // 0 unknown, 1 mono, 2 stereo
+  std::uint16_t SampleRate() const { return FSampleRate; }       // Hz, 0 outside 8000..48000
+  std::uint16_t BitRateNominal() const { return FBitRateNominal; }  // kbit/s, 0 outside 16..350
+  std::int64_t Samples() const { return FSamples; }  // granule position of the page found at the end
+  const std::string &Title() const { return FTitle; }
+  const std::string &Artist() const { return FArtist; }
+  const std::string &Album() const { return FAlbum; }
+  std::uint8_t Track() const { return FTrack; }
+  const std::string &Date() const { return FDate; }
+  const std::string &Genre() const { return FGenre; }
+  const std::string &Comment() const { return FComment; }
+  const std::string &Vendor() const { return FVendor; }
+  const TID3v2 &ID3v2Tag() const { return FID3v2; }
+
+  double Duration() const;      // seconds
+  std::uint16_t BitRate() const;  // average kbit/s
+  bool Corrupted() const;       // recognised, but the stream lines would be unusable
+
+ private:
+  bool Read(TByteSource &Source);
+  std::int64_t AudioBytes() const;  // the file without its ID3v2 tag
+
+  bool FValid = false;
+  std::int64_t FFileSize = 0;
+  std::uint8_t FChannelModeID = 0;
+  std::uint16_t FSampleRate = 0;
+  std::uint16_t FBitRateNominal = 0;
+  std::int64_t FSamples = 0;
+  std::string FTitle, FArtist, FAlbum;
+  std::uint8_t FTrack = 0;
+  std::string FDate, FGenre, FComment, FVendor;
+  TID3v2 FID3v2;
+};
+
+}  // namespace peekwell
