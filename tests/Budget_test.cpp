@@ -4,6 +4,7 @@
 // read at the end of the file.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/File.h"
@@ -14,6 +15,8 @@ namespace peekwell {
 namespace {
 
 constexpr std::uintmax_t Huge = 5ull << 30;
+
+unsigned long long ull(std::uint64_t v) { return v; }
 
 struct TBudget {
   const char *Extension;
@@ -68,6 +71,10 @@ TEST(Budget, FiveGibFilesCostWhatTheirSamplesCost) {
     ComposeTip(big.string());
     const auto bigCost = platform::FileCounters();
 
+    // The figures, for the record of what a tip costs.
+    std::printf("budget %s: sample %llu opens %llu reads %llu bytes; 5 GiB %llu opens %llu reads %llu bytes\n",
+                b.Extension, ull(smallCost.Opens), ull(smallCost.ReadCalls), ull(smallCost.BytesRead),
+                ull(bigCost.Opens), ull(bigCost.ReadCalls), ull(bigCost.BytesRead));
     EXPECT_LE(bigCost.Opens, b.Opens);
     EXPECT_LE(bigCost.BytesRead, b.Bytes);
     EXPECT_LE(smallCost.BytesRead, b.Bytes);
