@@ -86,6 +86,7 @@ int UsageError(std::string_view Message) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  const platform::TComApartment apartment;
   TMode mode = TMode::Text;
   bool raw = false, json = false, optionsDone = false;
   std::vector<std::u16string> files;

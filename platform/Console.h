@@ -1,4 +1,5 @@
-// The command line as UTF-16 arguments, and binary standard output.
+// The command line as UTF-16 arguments, binary standard output, and the
+// COM apartment of the tool's thread.
 #pragma once
 
 #include <string>
@@ -12,5 +13,18 @@ std::vector<std::u16string> CommandLineArguments(int argc, char **argv);
 
 // Standard output passes bytes through unchanged (no LF to CR LF).
 void SetBinaryStdout();
+
+// Joins the calling thread to a single-threaded COM apartment for its
+// lifetime (the shell-link object needs one); nothing to do elsewhere.
+class TComApartment {
+ public:
+  TComApartment();
+  ~TComApartment();
+  TComApartment(const TComApartment &) = delete;
+  TComApartment &operator=(const TComApartment &) = delete;
+
+ private:
+  [[maybe_unused]] bool FJoined = false;  // used on Windows only
+};
 
 }  // namespace peekwell::platform

@@ -67,7 +67,8 @@ struct TApeFooterPlace {
 bool LocateApeFooter(TBytes Tail, std::int64_t FileSize, TApeFooterPlace &Out);
 
 // One item, as far as it is read: the key up to its zero byte, the first
-// MaxFieldBytes bytes of the value, and the item's whole length.
+// MaxFieldBytes bytes of the value (both view the decoded bytes), and the
+// item's whole length.
 struct TApeItem {
   std::string_view Key;
   std::string_view Value;

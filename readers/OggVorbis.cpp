@@ -73,7 +73,7 @@ std::size_t FindCommentHeader(TBytes Window) {
   return 0;
 }
 
-void StoreCommentText(const std::string &Text, std::array<std::string, 8> &Texts) {
+void StoreCommentText(const std::string &Text, TCommentTexts &Texts) {
   const auto eq = Text.find('=');
   if (eq == std::string::npos) {
     if (Texts[VendorText].empty()) Texts[VendorText] = Text;
@@ -85,7 +85,7 @@ void StoreCommentText(const std::string &Text, std::array<std::string, 8> &Texts
     if (name == FieldNames[k]) Texts[k + 1] = Text.substr(eq + 1);
 }
 
-void DecodeComments(TByteSource &Source, std::int64_t Start, std::array<std::string, 8> &Texts) {
+void DecodeComments(TByteSource &Source, std::int64_t Start, TCommentTexts &Texts) {
   // Vorbis I 5.2.1: vendor_length, vendor_string, user_comment_list_length,
   // then each comment as length and bytes. The first pass reads the vendor
   // string and the count, every later pass one comment.

@@ -1,5 +1,5 @@
 // Ogg Vorbis stream properties and comments, read without decoding audio or
-// walking the page chain (Ogg: RFC 3533; Vorbis I specification, sections
+// walking the page chain (Ogg: RFC 3533; the Vorbis I document, sections
 // 4.2.2 identification header and 5 comment header):
 //  - the identification header, behind the first page header and its
 //    one-entry segment table;
@@ -61,6 +61,8 @@ inline constexpr std::size_t TrackText = 4;
 inline constexpr std::size_t DateText = 5;
 inline constexpr std::size_t GenreText = 6;
 inline constexpr std::size_t CommentText = 7;
+// The vendor string and the seven fields, as stored (UTF-8).
+using TCommentTexts = std::array<std::string, FieldNames.size() + 1>;
 
 // The working record of one Analyze call.
 struct HeaderInfo {
@@ -75,7 +77,7 @@ struct HeaderInfo {
   std::uint8_t FramingFlag = 0;
   std::int64_t FileSize = 0;
   std::int64_t ID3v2Size = 0;
-  std::array<std::string, 8> Texts;  // 0 the vendor, 1..7 as FieldNames (raw UTF-8)
+  TCommentTexts Texts;  // 0 the vendor, 1..7 as FieldNames
 };
 
 // Decodes the 30 bytes of an identification header into Info; false when
@@ -94,12 +96,12 @@ std::size_t FindCommentHeader(TBytes Window);
 // Texts (see StoreCommentText). Ends quietly at the end of the data, at a
 // negative length, or at the MaxCommentHeaderBytes bound; what was stored
 // stays.
-void DecodeComments(TByteSource &Source, std::int64_t Start, std::array<std::string, 8> &Texts);
+void DecodeComments(TByteSource &Source, std::int64_t Start, TCommentTexts &Texts);
 
 // Stores one trimmed comment: NAME=value into the field of that name (names
 // compared ignoring the case of a to z; a later one overwrites), a text
 // without "=" as the vendor while the vendor is empty.
-void StoreCommentText(const std::string &Text, std::array<std::string, 8> &Texts);
+void StoreCommentText(const std::string &Text, TCommentTexts &Texts);
 
 // The end search over Block, the bytes of the file from BlockOffset on, in a
 // file of FileSize bytes: the granule position of the first "OggS" found

@@ -1,8 +1,40 @@
+// The tip of a shortcut: its target's name and folder, its arguments,
+// start-in folder and comment, read through the shell-link object.
+#include <string_view>
+
+#include "platform/CodePage.h"
 #include "shellext/Compose.h"
+#include "shellext/ShellLink.h"
+#include "shellext/TipLayout.h"
 
 namespace peekwell {
 
-// Not built yet: the tip stays empty.
-void ComposeShortcutTip(const std::string & /*FileName*/, std::string &Text) { Text.clear(); }
+namespace {
+
+constexpr std::string_view ShellLinkErrorText = "Could not extract shell link info...";
+
+}  // namespace
+
+void ComposeShortcutTip(const std::string &FileName, std::string &Text) {
+  Text.clear();
+  TShellLinkInfo info;
+  try {
+    ReadShortcut(platform::AnsiToWide(FileName), info);
+    if (!IsBlank(info.TargetPath)) {
+      Text += "Target: ";
+      Text += PathFileNamePart(info.TargetPath);
+      Text += LineBreak;
+      Text += "Location: ";
+      Text += PathFolderPart(info.TargetPath);
+      Text += LineBreak;
+    }
+    AppendListLine(Text, "Arguments: ", info.Arguments);
+    AppendListLine(Text, "Start In: ", info.WorkingFolder);
+    AppendListLine(Text, "Comment: ", info.Description);
+    AppendFooter(Text);
+  } catch (const EShellOleError &) {
+    Text = ShellLinkErrorText;
+  }
+}
 
 }  // namespace peekwell

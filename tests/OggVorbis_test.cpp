@@ -268,14 +268,14 @@ TEST(DecodeComments, EndsQuietlyKeepingWhatWasRead) {
     // The header starts 100 bytes into the data.
     TByteVec data(100, 0x7F);
     test::Put(data, c.Data);
-    std::array<std::string, 8> texts;
+    ogg::TCommentTexts texts;
     TMemorySource source(data);
     ogg::DecodeComments(source, 100, texts);
     EXPECT_EQ(texts[ogg::VendorText], "Vend");
     EXPECT_EQ(texts[ogg::TitleText], c.Title);
     EXPECT_EQ(texts[ogg::ArtistText], c.Artist);
   }
-  std::array<std::string, 8> texts;
+  ogg::TCommentTexts texts;
   TMemorySource empty(TBytes{});
   ogg::DecodeComments(empty, 0, texts);
   EXPECT_EQ(texts[ogg::VendorText], "");
@@ -296,7 +296,7 @@ TEST(DecodeComments, StopsAtTheBoundOnTheHeaderSize) {
     data.resize(data.size() + longLength - 10, 'x');
     test::PutU32LE(data, 8);
     test::Put(data, "ARTIST=y");
-    std::array<std::string, 8> texts;
+    ogg::TCommentTexts texts;
     TMemorySource source(data);
     ogg::DecodeComments(source, 0, texts);
     EXPECT_EQ(texts[ogg::TitleText], "long" + std::string(250 - 10, 'x'));

@@ -12,4 +12,7 @@ std::vector<std::u16string> CommandLineArguments(int argc, char **argv) {
 
 void SetBinaryStdout() {}
 
+TComApartment::TComApartment() = default;
+TComApartment::~TComApartment() = default;
+
 }  // namespace peekwell::platform

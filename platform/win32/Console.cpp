@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -21,5 +22,13 @@ std::vector<std::u16string> CommandLineArguments(int /*argc*/, char ** /*argv*/)
 }
 
 void SetBinaryStdout() { _setmode(_fileno(stdout), _O_BINARY); }
+
+// S_FALSE (already joined) must be balanced too; a thread already in
+// another kind of apartment keeps it.
+TComApartment::TComApartment()
+    : FJoined(SUCCEEDED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+TComApartment::~TComApartment() {
+  if (FJoined) ::CoUninitialize();
+}
 
 }  // namespace peekwell::platform

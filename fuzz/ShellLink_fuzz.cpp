@@ -1,0 +1,26 @@
+// The .lnk stand-in and the shortcut tip over arbitrary bytes: the decoder
+// never fails loudly, and the tip is always complete, either the message
+// or lines ending in the footer (or empty).
+#include <cstdlib>
+#include <string_view>
+
+#include "fuzz/FuzzUtil.h"
+#include "platform/linux/LnkFile.h"
+#include "shellext/Compose.h"
+#include "shellext/TipLayout.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
+  peekwell::platform::TLnkFile link;
+  if (!peekwell::platform::ParseLnkFile({Data, Size}, link) &&
+      !peekwell::platform::LnkTargetPath(link, true).empty())
+    std::abort();  // a failed decode leaves nothing behind
+
+  const auto path = peekwell::fuzz::ScratchFile(".lnk", Data, Size);
+  const auto tip = peekwell::ComposeTip(path);
+  const std::string_view text = tip.Text;
+  const std::string_view footer = peekwell::TipFooter;
+  const bool ok = text.empty() || text == "Could not extract shell link info..." ||
+                  (text.size() >= footer.size() && text.substr(text.size() - footer.size()) == footer);
+  if (!tip.Completed || !ok) std::abort();
+  return 0;
+}

@@ -1,0 +1,24 @@
+// What a library learns about itself and the system it runs on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace peekwell::platform {
+
+// The module handle of this library, given to its entry point at load.
+void SetLibraryHandle(void *Module);
+
+// The full path of this library in the ANSI code page, in its short (8.3)
+// form when the full path holds a blank and the volume can give one. Empty
+// when the path cannot be had.
+std::string LibraryPath();
+
+// What GetVersionExA reports.
+struct TSystemVersion {
+  std::uint32_t PlatformId = 0;  // 2: the Windows NT family
+  std::uint32_t MajorVersion = 0;
+};
+TSystemVersion SystemVersion();
+
+}  // namespace peekwell::platform

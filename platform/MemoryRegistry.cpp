@@ -1,0 +1,132 @@
+#include "platform/MemoryRegistry.h"
+
+#include <algorithm>
+
+namespace peekwell::platform {
+
+namespace {
+
+std::string Folded(const std::string &Text) {
+  std::string out = Text;
+  for (char &c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// A usable key path: not empty, no empty component, no leading or trailing
+// separator (the registry refuses these too).
+bool ValidPath(const std::string &Key) {
+  if (Key.empty() || Key.front() == '\\' || Key.back() == '\\') return false;
+  return Key.find("\\\\") == std::string::npos;
+}
+
+}  // namespace
+
+TMemoryRegistry::TTree &TMemoryRegistry::Tree(TRegistryRoot Root) {
+  return Root == TRegistryRoot::ClassesRoot ? FClassesRoot : FLocalMachine;
+}
+
+const TMemoryRegistry::TTree &TMemoryRegistry::Tree(TRegistryRoot Root) const {
+  return Root == TRegistryRoot::ClassesRoot ? FClassesRoot : FLocalMachine;
+}
+
+bool TMemoryRegistry::Refused(const TRecord &Record) const {
+  return FRefuse && FRefuse(Record);
+}
+
+void TMemoryRegistry::Create(TRegistryRoot Root, const std::string &Key) {
+  TTree &tree = Tree(Root);
+  // The key and every key above it.
+  std::size_t end = 0;
+  for (;;) {
+    end = Key.find('\\', end);
+    const std::string path = Key.substr(0, end);
+    auto [it, created] = tree.try_emplace(Folded(path));
+    if (created) it->second.Name = path;
+    if (end == std::string::npos) break;
+    ++end;
+  }
+}
+
+bool TMemoryRegistry::CreateKey(TRegistryRoot Root, const std::string &Key) {
+  TRecord record{TOperation::CreateKey, Root, Key, {}, {}, false};
+  if (ValidPath(Key) && !Refused(record)) {
+    Create(Root, Key);
+    record.Succeeded = true;
+  }
+  FJournal.push_back(record);
+  return record.Succeeded;
+}
+
+bool TMemoryRegistry::SetValue(TRegistryRoot Root, const std::string &Key, const std::string &Name,
+                               TRegistryType Type, std::span<const std::uint8_t> Data) {
+  TRecord record{TOperation::SetValue, Root, Key, Name,
+                 TRegistryValue{Type, std::vector<std::uint8_t>(Data.begin(), Data.end())}, false};
+  if (ValidPath(Key) && !Refused(record)) {
+    Create(Root, Key);
+    Tree(Root)[Folded(Key)].Values[Folded(Name)] = record.Value;
+    record.Succeeded = true;
+  }
+  FJournal.push_back(record);
+  return record.Succeeded;
+}
+
+bool TMemoryRegistry::DeleteKey(TRegistryRoot Root, const std::string &Key) {
+  TRecord record{TOperation::DeleteKey, Root, Key, {}, {}, false};
+  TTree &tree = Tree(Root);
+  const std::string folded = Folded(Key);
+  const auto it = tree.find(folded);
+  if (it != tree.end() && !Refused(record)) {
+    // A key with subkeys stays, as RegDeleteKey leaves it.
+    const std::string prefix = folded + "\\";
+    const auto sub = tree.lower_bound(prefix);
+    const bool hasSubkeys = sub != tree.end() && sub->first.starts_with(prefix);
+    if (!hasSubkeys) {
+      tree.erase(it);
+      record.Succeeded = true;
+    }
+  }
+  FJournal.push_back(record);
+  return record.Succeeded;
+}
+
+bool TMemoryRegistry::DeleteValue(TRegistryRoot Root, const std::string &Key,
+                                  const std::string &Name) {
+  TRecord record{TOperation::DeleteValue, Root, Key, Name, {}, false};
+  TTree &tree = Tree(Root);
+  const auto it = tree.find(Folded(Key));
+  if (it != tree.end() && !Refused(record))
+    record.Succeeded = it->second.Values.erase(Folded(Name)) == 1;
+  FJournal.push_back(record);
+  return record.Succeeded;
+}
+
+bool TMemoryRegistry::KeyExists(TRegistryRoot Root, const std::string &Key) {
+  return Tree(Root).contains(Folded(Key));
+}
+
+std::optional<TRegistryValue> TMemoryRegistry::QueryValue(TRegistryRoot Root,
+                                                          const std::string &Key,
+                                                          const std::string &Name) {
+  const TTree &tree = Tree(Root);
+  const auto key = tree.find(Folded(Key));
+  if (key == tree.end()) return std::nullopt;
+  const auto value = key->second.Values.find(Folded(Name));
+  if (value == key->second.Values.end()) return std::nullopt;
+  return value->second;
+}
+
+std::vector<std::string> TMemoryRegistry::Keys(TRegistryRoot Root) const {
+  std::vector<std::string> keys;
+  for (const auto &[folded, key] : Tree(Root)) keys.push_back(key.Name);
+  return keys;
+}
+
+void TMemoryRegistry::Clear() {
+  FClassesRoot.clear();
+  FLocalMachine.clear();
+  FJournal.clear();
+  FRefuse = nullptr;
+}
+
+}  // namespace peekwell::platform

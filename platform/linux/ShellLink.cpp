@@ -1,0 +1,136 @@
+// Our stand-in for the shell-link object: it answers the shell-link calls
+// from the .lnk file itself (see LnkFile.h). Loading reads the file once,
+// bounded; Resolve never searches the disk.
+#include "platform/ShellLink.h"
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/CodePage.h"
+#include "platform/File.h"
+#include "platform/linux/LnkFile.h"
+
+namespace peekwell::platform {
+
+namespace {
+
+// The codes the shell-link object gives for these outcomes.
+constexpr TShellResult Success = 0;
+constexpr TShellResult SuccessFalse = 1;
+constexpr TShellResult Failure = static_cast<TShellResult>(0x80004005u);        // E_FAIL
+constexpr TShellResult InvalidPointer = static_cast<TShellResult>(0x80004003u); // E_POINTER
+constexpr TShellResult Unexpected = static_cast<TShellResult>(0x8000FFFFu);     // E_UNEXPECTED
+constexpr TShellResult FileNotFound = static_cast<TShellResult>(0x80070002u);
+
+// Show commands a link may carry; any other value means "normal".
+constexpr std::uint32_t ShowNormal = 1;
+constexpr std::uint32_t ShowMaximized = 3;
+constexpr std::uint32_t ShowMinNoActive = 7;
+
+// Copies Text into Buffer as the shell-link object's ANSI getters do: a
+// text that does not fit fills the whole buffer and has no terminator
+// there (the caller's buffer keeps a zero byte after it).
+void CopyText(std::string_view Text, std::span<char> Buffer) {
+  const std::size_t n = Text.size() < Buffer.size() ? Text.size() : Buffer.size();
+  if (n > 0) std::memcpy(Buffer.data(), Text.data(), n);
+  if (n < Buffer.size()) Buffer[n] = '\0';
+}
+
+}  // namespace
+
+struct TShellLink::TImpl {
+  bool Created = false;
+  bool HasPersistFile = false;
+  bool Loaded = false;
+  TLnkFile Link;
+};
+
+TShellLink::TShellLink() : FImpl(std::make_unique<TImpl>()) {}
+TShellLink::~TShellLink() = default;
+
+TShellResult TShellLink::Create() {
+  *FImpl = TImpl{};
+  FImpl->Created = true;
+  return Success;
+}
+
+TShellResult TShellLink::QueryPersistFile() {
+  if (!FImpl->Created) return InvalidPointer;
+  FImpl->HasPersistFile = true;
+  return Success;
+}
+
+TShellResult TShellLink::Load(const std::u16string &Path) {
+  if (!FImpl->HasPersistFile) return InvalidPointer;
+  FImpl->Loaded = false;
+  FImpl->Link = TLnkFile{};
+  std::vector<std::uint8_t> bytes;
+  {
+    TFile file;
+    if (!file.Open(WideToAnsi(Path))) return FileNotFound;
+    // Read what there is, never more than a shortcut can need.
+    const std::int64_t size = file.Size();
+    if (size < 0) return Failure;
+    const std::size_t count =
+        static_cast<std::uint64_t>(size) < LnkFileReadCap ? static_cast<std::size_t>(size) : LnkFileReadCap;
+    if (!file.ReadBlock(0, count, bytes)) return Failure;
+  }
+  if (!ParseLnkFile(bytes, FImpl->Link)) return Failure;
+  FImpl->Loaded = true;
+  return Success;
+}
+
+TShellResult TShellLink::Resolve(std::uint32_t /*Flags*/) {
+  // Nothing to look for: the link's own data is the answer.
+  return FImpl->Loaded ? Success : Unexpected;
+}
+
+TShellResult TShellLink::GetPath(std::span<char> Buffer, std::uint32_t Flags) {
+  if (!FImpl->Created || Buffer.empty()) return InvalidPointer;
+  const std::string path = LnkTargetPath(FImpl->Link, (Flags & PathUncPriority) != 0);
+  CopyText(path, Buffer);
+  return path.empty() ? SuccessFalse : Success;
+}
+
+TShellResult TShellLink::GetArguments(std::span<char> Buffer) {
+  if (!FImpl->Created || Buffer.empty()) return InvalidPointer;
+  CopyText(FImpl->Link.Arguments, Buffer);
+  return Success;
+}
+
+TShellResult TShellLink::GetDescription(std::span<char> Buffer) {
+  if (!FImpl->Created || Buffer.empty()) return InvalidPointer;
+  CopyText(FImpl->Link.Description, Buffer);
+  return Success;
+}
+
+TShellResult TShellLink::GetWorkingDirectory(std::span<char> Buffer) {
+  if (!FImpl->Created || Buffer.empty()) return InvalidPointer;
+  CopyText(FImpl->Link.WorkingDir, Buffer);
+  return Success;
+}
+
+TShellResult TShellLink::GetIconLocation(std::span<char> Buffer, std::int32_t &IconIndex) {
+  if (!FImpl->Created || Buffer.empty()) return InvalidPointer;
+  const TLnkFile &link = FImpl->Link;
+  CopyText(link.IconLocation.empty() ? link.IconEnvironmentTarget : link.IconLocation, Buffer);
+  IconIndex = link.IconIndex;
+  return Success;
+}
+
+TShellResult TShellLink::GetShowCmd(std::int32_t &ShowCommand) {
+  if (!FImpl->Created) return InvalidPointer;
+  const std::uint32_t show = FImpl->Link.ShowCommand;
+  ShowCommand = static_cast<std::int32_t>(
+      show == ShowMaximized || show == ShowMinNoActive ? show : ShowNormal);
+  return Success;
+}
+
+TShellResult TShellLink::GetHotkey(std::uint16_t &HotKey) {
+  if (!FImpl->Created) return InvalidPointer;
+  HotKey = FImpl->Link.HotKey;
+  return Success;
+}
+
+}  // namespace peekwell::platform

@@ -1,0 +1,143 @@
+#include "platform/Registry.h"
+
+#include <windows.h>
+
+#include <climits>
+
+#include "platform/Library.h"
+
+namespace peekwell::platform {
+
+namespace {
+
+HKEY RootKey(TRegistryRoot Root) {
+  return Root == TRegistryRoot::ClassesRoot ? HKEY_CLASSES_ROOT : HKEY_LOCAL_MACHINE;
+}
+
+// An open registry key, closed at the end of its scope.
+class TKeyHandle {
+ public:
+  TKeyHandle() = default;
+  ~TKeyHandle() {
+    if (FKey != nullptr) ::RegCloseKey(FKey);
+  }
+  TKeyHandle(const TKeyHandle &) = delete;
+  TKeyHandle &operator=(const TKeyHandle &) = delete;
+
+  HKEY *Out() { return &FKey; }
+  HKEY Get() const { return FKey; }
+
+ private:
+  HKEY FKey = nullptr;
+};
+
+class TWin32Registry final : public TRegistry {
+ public:
+  bool CreateKey(TRegistryRoot Root, const std::string &Key) override {
+    TKeyHandle key;
+    return ::RegCreateKeyExA(RootKey(Root), Key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                             KEY_ALL_ACCESS, nullptr, key.Out(), nullptr) == ERROR_SUCCESS;
+  }
+
+  bool SetValue(TRegistryRoot Root, const std::string &Key, const std::string &Name,
+                TRegistryType Type, std::span<const std::uint8_t> Data) override {
+    if (Data.size() > UINT_MAX) return false;
+    TKeyHandle key;
+    if (::RegCreateKeyExA(RootKey(Root), Key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          KEY_SET_VALUE, nullptr, key.Out(), nullptr) != ERROR_SUCCESS)
+      return false;
+    return ::RegSetValueExA(key.Get(), Name.empty() ? nullptr : Name.c_str(), 0,
+                            static_cast<DWORD>(Type), Data.data(),
+                            static_cast<DWORD>(Data.size())) == ERROR_SUCCESS;
+  }
+
+  bool DeleteKey(TRegistryRoot Root, const std::string &Key) override {
+    return ::RegDeleteKeyA(RootKey(Root), Key.c_str()) == ERROR_SUCCESS;
+  }
+
+  bool DeleteValue(TRegistryRoot Root, const std::string &Key, const std::string &Name) override {
+    TKeyHandle key;
+    if (::RegOpenKeyExA(RootKey(Root), Key.c_str(), 0, KEY_SET_VALUE, key.Out()) != ERROR_SUCCESS)
+      return false;
+    return ::RegDeleteValueA(key.Get(), Name.empty() ? nullptr : Name.c_str()) == ERROR_SUCCESS;
+  }
+
+  bool KeyExists(TRegistryRoot Root, const std::string &Key) override {
+    TKeyHandle key;
+    return ::RegOpenKeyExA(RootKey(Root), Key.c_str(), 0, KEY_QUERY_VALUE, key.Out()) ==
+           ERROR_SUCCESS;
+  }
+
+  std::optional<TRegistryValue> QueryValue(TRegistryRoot Root, const std::string &Key,
+                                           const std::string &Name) override {
+    TKeyHandle key;
+    if (::RegOpenKeyExA(RootKey(Root), Key.c_str(), 0, KEY_QUERY_VALUE, key.Out()) !=
+        ERROR_SUCCESS)
+      return std::nullopt;
+    const char *name = Name.empty() ? nullptr : Name.c_str();
+    // The value may change between the two calls; a few tries settle it.
+    constexpr int MaxTries = 4;
+    for (int attempt = 0; attempt < MaxTries; ++attempt) {
+      DWORD type = 0;
+      DWORD size = 0;
+      if (::RegQueryValueExA(key.Get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+      TRegistryValue value;
+      value.Type = static_cast<TRegistryType>(type);
+      value.Data.resize(size);
+      const LONG status = ::RegQueryValueExA(key.Get(), name, nullptr, &type,
+                                             value.Data.data(), &size);
+      if (status == ERROR_MORE_DATA) continue;
+      if (status != ERROR_SUCCESS) return std::nullopt;
+      value.Data.resize(size);
+      return value;
+    }
+    return std::nullopt;
+  }
+};
+
+HMODULE LibraryHandle = nullptr;
+
+}  // namespace
+
+TRegistry &SystemRegistry() {
+  static TWin32Registry registry;
+  return registry;
+}
+
+void SetLibraryHandle(void *Module) { LibraryHandle = static_cast<HMODULE>(Module); }
+
+std::string LibraryPath() {
+  // GetModuleFileNameA fills the buffer when the path is longer; grow it.
+  constexpr DWORD MaxPath = 32768;
+  std::string path;
+  for (DWORD size = MAX_PATH;; size *= 2) {
+    path.assign(size, '\0');
+    const DWORD n = ::GetModuleFileNameA(LibraryHandle, path.data(), size);
+    if (n == 0) return {};
+    if (n < size) {
+      path.resize(n);
+      break;
+    }
+    if (size >= MaxPath) return {};
+  }
+  if (path.find(' ') == std::string::npos) return path;
+  // A path with a blank is registered in its short form; a volume without
+  // short names keeps the full path, which works as well.
+  const DWORD need = ::GetShortPathNameA(path.c_str(), nullptr, 0);
+  if (need == 0 || need > MaxPath) return path;
+  std::string shortPath(need, '\0');
+  const DWORD n = ::GetShortPathNameA(path.c_str(), shortPath.data(), need);
+  if (n == 0 || n >= need) return path;
+  shortPath.resize(n);
+  return shortPath;
+}
+
+TSystemVersion SystemVersion() {
+  OSVERSIONINFOA info{};
+  info.dwOSVersionInfoSize = sizeof(info);
+  if (!::GetVersionExA(&info)) return {};
+  return TSystemVersion{info.dwPlatformId, info.dwMajorVersion};
+}
+
+}  // namespace peekwell::platform

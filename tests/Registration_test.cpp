@@ -1,0 +1,241 @@
+// Registration and unregistration, written into an in-memory registry: the
+// exact keys, value names and REG_SZ bytes, their order, the .lnk rule and
+// the failures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/MemoryRegistry.h"
+#include "shellext/Peekwell_impl.h"
+
+namespace peekwell {
+namespace {
+
+using platform::TMemoryRegistry;
+using platform::TRegistryRoot;
+using TOp = TMemoryRegistry::TOperation;
+
+constexpr const char *ClassKey = "{DFE8E747-F90A-4F74-A8B2-ABFAED3B3629}";
+constexpr const char *Approved =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
+constexpr const char *ShellLinkClass = "{00021401-0000-0000-C000-000000000046}";
+const std::vector<std::string> Extensions = {".mp3", ".wav", ".wma", ".ogg", ".ape", ".txt",
+                                             ".ini", ".log", ".diz", ".exe", ".dll", ".ocx",
+                                             ".bak", ".que", ".lnk", ".bat"};
+
+std::string Handler(const std::string &Extension) {
+  return Extension + "\\shellex\\{00021500-0000-0000-C000-000000000046}";
+}
+
+std::string Class(const std::string &Tail = "") {
+  return std::string("CLSID\\") + ClassKey + Tail;
+}
+
+const TRegistrationHost Host{"C:\\PROGRA~1\\PEEKWE~1\\Peekwell.dll", {2, 6}};
+
+// One journal entry, written out for comparison: operation, root, key,
+// value name and, for writes, the bytes with the NUL shown as \0.
+std::string Line(const TMemoryRegistry::TRecord &R) {
+  static const char *const ops[] = {"create", "set", "delete-key", "delete-value"};
+  std::string line = ops[static_cast<int>(R.Operation)];
+  line += R.Root == TRegistryRoot::ClassesRoot ? " HKCR\\" : " HKLM\\";
+  line += R.Key;
+  if (R.Operation == TOp::SetValue || R.Operation == TOp::DeleteValue) line += " [" + R.Name + "]";
+  if (R.Operation == TOp::SetValue) {
+    line += R.Value.Type == platform::TRegistryType::String ? " REG_SZ " : " ? ";
+    for (const auto b : R.Value.Data) {
+      if (b == 0) line += "\\0";
+      else line.push_back(static_cast<char>(b));
+    }
+  }
+  if (!R.Succeeded) line += " (refused)";
+  return line;
+}
+
+std::vector<std::string> Lines(const TMemoryRegistry &Registry) {
+  std::vector<std::string> lines;
+  for (const auto &r : Registry.Journal()) lines.push_back(Line(r));
+  return lines;
+}
+
+std::string Default(TMemoryRegistry &Registry, const std::string &Key) {
+  const auto value = Registry.QueryValue(TRegistryRoot::ClassesRoot, Key, "");
+  if (!value) return "(none)";
+  return std::string(value->Data.begin(), value->Data.end());
+}
+
+TEST(Registration, WritesTheClassApprovedValueAndSixteenHandlersInOrder) {
+  TMemoryRegistry registry;
+  EXPECT_EQ(UpdateRegistry(true, registry, Host), S_OK);
+
+  std::vector<std::string> expected = {
+      std::string("set HKCR\\") + Class() + " [] REG_SZ Peekwell Shell Extension\\0",
+      "set HKCR\\" + Class("\\InprocServer32") + " [] REG_SZ C:\\PROGRA~1\\PEEKWE~1\\Peekwell.dll\\0",
+      "set HKCR\\" + Class("\\InprocServer32") + " [ThreadingModel] REG_SZ Apartment\\0",
+      std::string("create HKLM\\") + Approved,
+      std::string("set HKLM\\") + Approved + " [" + ClassKey + "] REG_SZ Peekwell Shell Extension\\0",
+  };
+  for (const auto &ext : Extensions)
+    expected.push_back("set HKCR\\" + Handler(ext) + " [] REG_SZ " + ClassKey + "\\0");
+  EXPECT_EQ(Lines(registry), expected);
+
+  // No programmatic identifier anywhere.
+  for (const auto &key : registry.Keys(TRegistryRoot::ClassesRoot)) {
+    EXPECT_EQ(key.find("ProgID"), std::string::npos) << key;
+    EXPECT_EQ(key.find("Peekwell Extension"), std::string::npos) << key;
+  }
+}
+
+TEST(Registration, UnregistersInOrderAndGivesShortcutsBackTheirOwnTip) {
+  TMemoryRegistry registry;
+  ASSERT_EQ(UpdateRegistry(true, registry, Host), S_OK);
+  registry.ClearJournal();
+  EXPECT_EQ(UpdateRegistry(false, registry, Host), S_OK);
+
+  std::vector<std::string> expected = {
+      "delete-key HKCR\\" + Class("\\InprocServer32"),
+      "delete-key HKCR\\" + Class(),
+      std::string("create HKLM\\") + Approved,
+      std::string("delete-value HKLM\\") + Approved + " [" + ClassKey + "]",
+  };
+  for (const auto &ext : Extensions)
+    if (ext != ".lnk") expected.push_back("delete-key HKCR\\" + Handler(ext));
+  expected.push_back("set HKCR\\" + Handler(".lnk") + " [] REG_SZ " + ShellLinkClass + "\\0");
+  EXPECT_EQ(Lines(registry), expected);
+
+  EXPECT_FALSE(registry.KeyExists(TRegistryRoot::ClassesRoot, Class()));
+  EXPECT_FALSE(registry.QueryValue(TRegistryRoot::LocalMachine, Approved, ClassKey));
+  for (const auto &ext : Extensions) {
+    SCOPED_TRACE(ext);
+    // Only the leaf goes; the shellex key above it stays.
+    EXPECT_TRUE(registry.KeyExists(TRegistryRoot::ClassesRoot, ext + "\\shellex"));
+    EXPECT_EQ(registry.KeyExists(TRegistryRoot::ClassesRoot, Handler(ext)), ext == ".lnk");
+  }
+  EXPECT_EQ(Default(registry, Handler(".lnk")), std::string(ShellLinkClass) + '\0');
+}
+
+TEST(Registration, TheShortcutKeyIsGivenBackOnWindowsNt5AndLater) {
+  struct Case {
+    const char *Name;
+    platform::TSystemVersion Version;
+    bool Restored;
+  };
+  const Case cases[] = {
+      {"Windows 2000", {2, 5}, true},
+      {"Windows 10", {2, 10}, true},
+      {"Windows NT 4.0", {2, 4}, false},
+      {"Windows 98", {1, 4}, false},
+      {"Windows 9x reporting 5", {1, 5}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryRegistry registry;
+    const TRegistrationHost host{Host.LibraryPath, c.Version};
+    ASSERT_EQ(UpdateRegistry(true, registry, host), S_OK);
+    EXPECT_EQ(UpdateRegistry(false, registry, host), S_OK);
+    EXPECT_EQ(Default(registry, Handler(".lnk")),
+              std::string(c.Restored ? ShellLinkClass : ClassKey) + '\0');
+  }
+}
+
+TEST(Registration, UnregisteringWhatIsNotRegisteredSucceeds) {
+  TMemoryRegistry registry;
+  EXPECT_EQ(UpdateRegistry(false, registry, Host), S_OK);
+  EXPECT_EQ(UpdateRegistry(false, registry, Host), S_OK);
+  EXPECT_FALSE(registry.KeyExists(TRegistryRoot::ClassesRoot, Class()));
+  EXPECT_EQ(Default(registry, Handler(".lnk")), std::string(ShellLinkClass) + '\0');
+}
+
+TEST(Registration, WithoutAccessToTheMachineKeyTheApprovedValueIsSkipped) {
+  TMemoryRegistry registry;
+  registry.RefuseWhen([](const auto &r) { return r.Root == TRegistryRoot::LocalMachine; });
+  EXPECT_EQ(UpdateRegistry(true, registry, Host), S_OK);
+  EXPECT_FALSE(registry.KeyExists(TRegistryRoot::LocalMachine, Approved));
+  for (const auto &ext : Extensions)
+    EXPECT_EQ(Default(registry, Handler(ext)), std::string(ClassKey) + '\0') << ext;
+  EXPECT_EQ(UpdateRegistry(false, registry, Host), S_OK);
+}
+
+TEST(Registration, AFailedWriteIsAFailureAndKeepsWhatWasWritten) {
+  struct Case {
+    const char *Name;
+    bool Register;
+    std::string RefusedKey;   // SetValue on this key is refused
+    std::string RefusedName;  // ... with this value name
+    std::vector<std::string> StillThere;  // default values of these keys are set
+    std::vector<std::string> NotWritten;
+  };
+  const Case cases[] = {
+      {"fifth handler", true, Handler(".ape"), "", {Class(), Handler(".mp3"), Handler(".ogg")},
+       {Handler(".ape"), Handler(".txt"), Handler(".bat")}},
+      {"server path", true, Class("\\InprocServer32"), "", {Class()}, {Handler(".mp3")}},
+      {"approved value", true, Approved, ClassKey, {Class("\\InprocServer32")}, {Handler(".mp3")}},
+      {"shortcut key on unregistration", false, Handler(".lnk"), "", {}, {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryRegistry registry;
+    registry.RefuseWhen([&](const TMemoryRegistry::TRecord &r) {
+      return r.Operation == TOp::SetValue && r.Key == c.RefusedKey && r.Name == c.RefusedName;
+    });
+    EXPECT_EQ(UpdateRegistry(c.Register, registry, Host), E_FAIL);
+    for (const auto &key : c.StillThere) EXPECT_NE(Default(registry, key), "(none)") << key;
+    for (const auto &key : c.NotWritten)
+      EXPECT_FALSE(registry.KeyExists(TRegistryRoot::ClassesRoot, key)) << key;
+  }
+}
+
+TEST(Registration, RefusedDeletionsAreNoError) {
+  TMemoryRegistry registry;
+  ASSERT_EQ(UpdateRegistry(true, registry, Host), S_OK);
+  registry.RefuseWhen([](const TMemoryRegistry::TRecord &r) {
+    return r.Operation == TOp::DeleteKey || r.Operation == TOp::DeleteValue;
+  });
+  EXPECT_EQ(UpdateRegistry(false, registry, Host), S_OK);
+}
+
+TEST(Registration, WithoutALibraryPathNothingIsWritten) {
+  TMemoryRegistry registry;
+  EXPECT_EQ(UpdateRegistry(true, registry, TRegistrationHost{"", {2, 10}}), E_FAIL);
+  EXPECT_TRUE(registry.Journal().empty());
+}
+
+TEST(Registration, TheExportsUseTheSystemRegistry) {
+  EXPECT_EQ(ServerRegister(), S_OK);
+  auto &system = platform::SystemRegistry();
+  const auto value = system.QueryValue(TRegistryRoot::ClassesRoot, Handler(".que"), "");
+  ASSERT_TRUE(value);
+  EXPECT_EQ(std::string(value->Data.begin(), value->Data.end()), std::string(ClassKey) + '\0');
+  const auto path = system.QueryValue(TRegistryRoot::ClassesRoot, Class("\\InprocServer32"), "");
+  ASSERT_TRUE(path);
+  EXPECT_EQ(std::string(path->Data.begin(), path->Data.end()),
+            platform::LibraryPath() + '\0');
+  EXPECT_EQ(ServerUnregister(), S_OK);
+  EXPECT_FALSE(system.KeyExists(TRegistryRoot::ClassesRoot, Handler(".que")));
+}
+
+TEST(MemoryRegistry, BehavesAsTheRegistryDoes) {
+  TMemoryRegistry registry;
+  const auto data = platform::StringValueData("x");
+  EXPECT_EQ(data, (std::vector<std::uint8_t>{'x', 0}));
+  ASSERT_TRUE(registry.SetValue(TRegistryRoot::ClassesRoot, "A\\B\\C", "N",
+                                platform::TRegistryType::String, data));
+  // Names compare without regard to case; keys above are created.
+  EXPECT_TRUE(registry.KeyExists(TRegistryRoot::ClassesRoot, "a\\b"));
+  EXPECT_TRUE(registry.QueryValue(TRegistryRoot::ClassesRoot, "a\\B\\c", "n"));
+  EXPECT_FALSE(registry.KeyExists(TRegistryRoot::LocalMachine, "A"));
+  // A key with subkeys stays; a missing key or value cannot be deleted.
+  EXPECT_FALSE(registry.DeleteKey(TRegistryRoot::ClassesRoot, "A\\B"));
+  EXPECT_TRUE(registry.SetValue(TRegistryRoot::ClassesRoot, "A\\B-x", "", platform::TRegistryType::String, data));
+  EXPECT_FALSE(registry.DeleteKey(TRegistryRoot::ClassesRoot, "A\\B"));
+  EXPECT_FALSE(registry.DeleteKey(TRegistryRoot::ClassesRoot, "A\\Z"));
+  EXPECT_FALSE(registry.DeleteValue(TRegistryRoot::ClassesRoot, "A\\B\\C", "other"));
+  EXPECT_TRUE(registry.DeleteValue(TRegistryRoot::ClassesRoot, "A\\B\\C", "N"));
+  EXPECT_TRUE(registry.DeleteKey(TRegistryRoot::ClassesRoot, "A\\B\\C"));
+  EXPECT_TRUE(registry.DeleteKey(TRegistryRoot::ClassesRoot, "A\\B"));
+  EXPECT_FALSE(registry.CreateKey(TRegistryRoot::ClassesRoot, "A\\\\B"));
+}
+
+}  // namespace
+}  // namespace peekwell

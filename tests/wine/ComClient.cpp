@@ -1,0 +1,422 @@
+// A COM client of Peekwell.dll, run under Wine by tests/wine/run after the
+// library has been registered. It finds the class through a handler key, as
+// the file browser does, creates objects with CoCreateInstance, and checks
+// every tip of the fixture table (tests/fixtures/*.tsv) as UTF-16 against
+// the expected bytes, then the object's and the factory's COM behaviour and
+// the library's unload answer. Prints one line per failure and a summary.
+//
+//   peekwell_com_client SOURCE_DIR
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/FixtureTable.h"
+
+namespace {
+
+using peekwell::fixtures::TFixture;
+
+int Passed = 0;
+int Failed = 0;
+
+void Check(bool Ok, const std::string &What, const std::string &Detail = {}) {
+  if (Ok) {
+    ++Passed;
+    return;
+  }
+  ++Failed;
+  std::printf("FAIL %s%s%s\n", What.c_str(), Detail.empty() ? "" : ": ", Detail.c_str());
+  std::fflush(stdout);
+}
+
+std::string HexResult(HRESULT Result) {
+  char text[16];
+  std::snprintf(text, sizeof(text), "0x%08lX", static_cast<unsigned long>(Result));
+  return text;
+}
+
+// A COM reference, released at the end of its scope.
+template <typename T>
+class TRef {
+ public:
+  TRef() = default;
+  ~TRef() { Reset(); }
+  TRef(const TRef &) = delete;
+  TRef &operator=(const TRef &) = delete;
+
+  void Reset() {
+    if (FPointer != nullptr) FPointer->Release();
+    FPointer = nullptr;
+  }
+  void **Out() {
+    Reset();
+    return reinterpret_cast<void **>(&FPointer);
+  }
+  T *operator->() const { return FPointer; }
+  T *Get() const { return FPointer; }
+
+ private:
+  T *FPointer = nullptr;
+};
+
+std::wstring Widen(const std::string &Text, UINT CodePage) {
+  if (Text.empty()) return {};
+  const int n = ::MultiByteToWideChar(CodePage, 0, Text.data(), static_cast<int>(Text.size()),
+                                      nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+  if (n > 0)
+    ::MultiByteToWideChar(CodePage, 0, Text.data(), static_cast<int>(Text.size()), out.data(), n);
+  return out;
+}
+
+// A UTF-16 tip shown as escaped Windows-1252 bytes, for messages.
+std::string Shown(const std::wstring &Text) {
+  std::string bytes;
+  for (const wchar_t c : Text) {
+    char b = '?';
+    BOOL lost = FALSE;
+    if (::WideCharToMultiByte(1252, WC_NO_BEST_FIT_CHARS, &c, 1, &b, 1, nullptr, &lost) != 1 ||
+        lost)
+      b = '?';
+    bytes.push_back(b);
+  }
+  std::string shown(1, '"');
+  shown += peekwell::fixtures::Escape(bytes);
+  shown += '"';
+  return shown;
+}
+
+struct TTip {
+  HRESULT Result = E_UNEXPECTED;
+  bool Null = true;
+  std::wstring Text;
+  SIZE_T BlockSize = 0;
+
+  bool operator==(const TTip &Other) const {
+    return Result == Other.Result && Null == Other.Null && Text == Other.Text &&
+           BlockSize == Other.BlockSize;
+  }
+};
+
+// Takes the tip block out of GetInfoTip's result, then frees it.
+TTip TakeTip(HRESULT Result, LPWSTR Block) {
+  TTip tip;
+  tip.Result = Result;
+  tip.Null = Block == nullptr;
+  if (Block != nullptr) {
+    tip.Text = Block;
+    TRef<IMalloc> malloc;
+    if (SUCCEEDED(::CoGetMalloc(1, reinterpret_cast<IMalloc **>(malloc.Out()))))
+      tip.BlockSize = malloc->GetSize(Block);
+    ::CoTaskMemFree(Block);
+  }
+  return tip;
+}
+
+// GetInfoTip on an object, with the block taken and freed.
+TTip AskTip(IQueryInfo *Info) {
+  LPWSTR block = nullptr;
+  const HRESULT hr = Info->GetInfoTip(0, &block);
+  return TakeTip(hr, block);
+}
+
+// One browser request: create, Load, GetInfoTip, release.
+TTip TipOf(const CLSID &Class, const std::wstring &Path) {
+  TRef<IPersistFile> file;
+  HRESULT hr = ::CoCreateInstance(Class, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile,
+                                  file.Out());
+  if (FAILED(hr)) return TTip{hr, true, {}, 0};
+  hr = file->Load(Path.c_str(), STGM_READ);
+  if (FAILED(hr)) return TTip{hr, true, {}, 0};
+  TRef<IQueryInfo> info;
+  hr = file->QueryInterface(IID_IQueryInfo, info.Out());
+  if (FAILED(hr)) return TTip{hr, true, {}, 0};
+  return AskTip(info.Get());
+}
+
+struct TRow {
+  TFixture Fixture;
+  std::wstring Path;  // the file's Windows path
+  TTip Expected;
+};
+
+std::string Where(const TRow &Row) {
+  return Row.Fixture.Table + ":" + std::to_string(Row.Fixture.Line) + " " + Row.Fixture.Path;
+}
+
+std::string Describe(const TTip &Tip) {
+  std::string text = HexResult(Tip.Result);
+  if (Tip.Null) {
+    text += " null";
+    return text;
+  }
+  text += ' ';
+  text += Shown(Tip.Text);
+  text += " in ";
+  text += std::to_string(Tip.BlockSize);
+  text += " bytes";
+  return text;
+}
+
+constexpr const wchar_t *HandlerExtensions[] = {L".mp3", L".wav", L".wma", L".ogg",
+                                                L".ape", L".txt", L".ini", L".log",
+                                                L".diz", L".exe", L".dll", L".ocx",
+                                                L".bak", L".que", L".lnk", L".bat"};
+
+std::wstring HandlerValue(const std::wstring &Extension) {
+  const std::wstring key = Extension + L"\\shellex\\{00021500-0000-0000-C000-000000000046}";
+  wchar_t data[256] = {};
+  DWORD size = sizeof(data) - sizeof(wchar_t);
+  if (::RegGetValueW(HKEY_CLASSES_ROOT, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, data,
+                     &size) != ERROR_SUCCESS)
+    return {};
+  return data;
+}
+
+// The class named by the handler keys; false when they do not all name it.
+bool FindClass(CLSID &Class) {
+  const std::wstring text = HandlerValue(L".txt");
+  Check(!text.empty(), "the .txt handler key names a class");
+  for (const wchar_t *ext : HandlerExtensions)
+    Check(HandlerValue(ext) == text, "every handler key names the same class",
+          std::string(ext, ext + wcslen(ext)));
+  return !text.empty() &&
+         SUCCEEDED(::CLSIDFromString(const_cast<LPOLESTR>(text.c_str()), &Class));
+}
+
+using TCanUnloadNow = HRESULT(STDAPICALLTYPE *)();
+using TGetClassObject = HRESULT(STDAPICALLTYPE *)(REFCLSID, REFIID, LPVOID *);
+
+template <typename T>
+T Export(const char *Name) {
+  const HMODULE library = ::GetModuleHandleW(L"Peekwell.dll");
+  if (library == nullptr) return nullptr;
+  return reinterpret_cast<T>(reinterpret_cast<void *>(::GetProcAddress(library, Name)));
+}
+
+void CheckFixtureTable(const CLSID &Class, std::vector<TRow> &Rows) {
+  for (auto &row : Rows) {
+    const TTip tip = TipOf(Class, row.Path);
+    Check(tip == row.Expected, "tip of " + Where(row),
+          "got " + Describe(tip) + ", expected " + Describe(row.Expected));
+  }
+  std::printf("client: replayed %zu fixture rows\n", Rows.size());
+}
+
+void CheckObject(const CLSID &Class, const std::vector<TRow> &Rows) {
+  TRef<IPersistFile> file;
+  Check(SUCCEEDED(::CoCreateInstance(Class, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile,
+                                     file.Out())),
+        "CoCreateInstance gives IPersistFile");
+  if (file.Get() == nullptr) return;
+
+  // One identity; IPersist is the IPersistFile pointer.
+  TRef<IPersist> persist;
+  TRef<IUnknown> unknown1, unknown2;
+  TRef<IQueryInfo> info;
+  TRef<ISupportErrorInfo> errorInfo;
+  Check(file->QueryInterface(IID_IPersist, persist.Out()) == S_OK &&
+            static_cast<void *>(persist.Get()) == static_cast<void *>(file.Get()),
+        "IPersist is the IPersistFile pointer");
+  Check(file->QueryInterface(IID_IQueryInfo, info.Out()) == S_OK, "QueryInterface IQueryInfo");
+  Check(file->QueryInterface(IID_ISupportErrorInfo, errorInfo.Out()) == S_OK,
+        "QueryInterface ISupportErrorInfo");
+  if (info.Get() == nullptr) return;
+  Check(file->QueryInterface(IID_IUnknown, unknown1.Out()) == S_OK &&
+            info->QueryInterface(IID_IUnknown, unknown2.Out()) == S_OK &&
+            unknown1.Get() == unknown2.Get(),
+        "IUnknown is the same from every interface");
+
+  // An interface it does not have.
+  void *none = reinterpret_cast<void *>(1);
+  Check(file->QueryInterface(IID_IShellLinkW, &none) == E_NOINTERFACE && none == nullptr,
+        "QueryInterface for an unknown interface gives E_NOINTERFACE and null");
+
+  // GetInfoTip before any Load: an empty tip.
+  const TTip first = AskTip(info.Get());
+  Check(first.Result == S_OK && !first.Null && first.Text.empty() && first.BlockSize == 2,
+        "GetInfoTip before Load", Describe(first));
+  Check(info->GetInfoTip(0, nullptr) == E_POINTER, "GetInfoTip with no out-pointer");
+
+  // The methods that do nothing leave their out-parameters alone.
+  DWORD flags = 0xFFFFFFFF;
+  Check(info->GetInfoFlags(&flags) == E_NOTIMPL && flags == 0, "GetInfoFlags sets 0, E_NOTIMPL");
+  CLSID untouched = IID_IQueryInfo;
+  Check(file->GetClassID(&untouched) == E_NOTIMPL && IsEqualGUID(untouched, IID_IQueryInfo),
+        "GetClassID is E_NOTIMPL and writes nothing");
+  LPOLESTR curFile = reinterpret_cast<LPOLESTR>(1);
+  Check(file->GetCurFile(&curFile) == E_NOTIMPL && curFile == reinterpret_cast<LPOLESTR>(1),
+        "GetCurFile is E_NOTIMPL and writes nothing");
+  Check(file->IsDirty() == E_NOTIMPL && file->Save(L"x.txt", TRUE) == E_NOTIMPL &&
+            file->SaveCompleted(L"x.txt") == E_NOTIMPL,
+        "IsDirty, Save and SaveCompleted are E_NOTIMPL");
+
+  // Repeated Load: the last path wins, and every GetInfoTip composes afresh.
+  const TRow *a = nullptr;
+  const TRow *b = nullptr;
+  for (const auto &row : Rows) {
+    if (a == nullptr) {
+      a = &row;
+    } else if (row.Expected.Text != a->Expected.Text) {
+      b = &row;
+      break;
+    }
+  }
+  if (a != nullptr && b != nullptr) {
+    Check(file->Load(a->Path.c_str(), STGM_READ) == S_OK, "Load " + Where(*a));
+    const TTip tipA = AskTip(info.Get());
+    Check(file->Load(b->Path.c_str(), STGM_READ) == S_OK, "Load " + Where(*b));
+    const TTip tipB = AskTip(info.Get());
+    const TTip tipB2 = AskTip(info.Get());
+    Check(tipA == a->Expected && tipB == b->Expected && tipB2 == b->Expected,
+          "repeated Load: the last path wins", Describe(tipA) + " / " + Describe(tipB));
+    Check(file->Load(nullptr, STGM_READ) == S_OK, "Load of a null path");
+    const TTip empty = AskTip(info.Get());
+    Check(empty.Result == S_OK && empty.Text.empty(), "a null path gives an empty tip",
+          Describe(empty));
+  } else {
+    Check(false, "the fixture table has two rows with different tips");
+  }
+}
+
+void CheckFactoryAndUnload(const CLSID &Class) {
+  const auto canUnloadNow = Export<TCanUnloadNow>("DllCanUnloadNow");
+  const auto getClassObject = Export<TGetClassObject>("DllGetClassObject");
+  Check(canUnloadNow != nullptr && getClassObject != nullptr,
+        "the library exports DllCanUnloadNow and DllGetClassObject");
+  if (canUnloadNow == nullptr || getClassObject == nullptr) return;
+
+  Check(canUnloadNow() == S_OK, "DllCanUnloadNow is S_OK with nothing alive");
+  {
+    TRef<IQueryInfo> info;
+    Check(::CoCreateInstance(Class, nullptr, CLSCTX_INPROC_SERVER, IID_IQueryInfo, info.Out()) ==
+              S_OK,
+          "CoCreateInstance gives IQueryInfo");
+    Check(canUnloadNow() == S_FALSE, "DllCanUnloadNow is S_FALSE while an object lives");
+  }
+  Check(canUnloadNow() == S_OK, "DllCanUnloadNow is S_OK after the last release");
+
+  {
+    TRef<IClassFactory> factory;
+    Check(::CoGetClassObject(Class, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                             factory.Out()) == S_OK,
+          "CoGetClassObject gives the factory");
+    if (factory.Get() == nullptr) return;
+    Check(canUnloadNow() == S_FALSE, "DllCanUnloadNow is S_FALSE while the factory is held");
+
+    void *object = reinterpret_cast<void *>(1);
+    Check(factory->CreateInstance(factory.Get(), IID_IUnknown, &object) ==
+                  CLASS_E_NOAGGREGATION &&
+              object == nullptr,
+          "CreateInstance refuses aggregation");
+    object = reinterpret_cast<void *>(1);
+    Check(factory->CreateInstance(nullptr, IID_IShellLinkW, &object) == E_NOINTERFACE &&
+              object == nullptr,
+          "CreateInstance for an unknown interface");
+
+    Check(factory->LockServer(TRUE) == S_OK, "LockServer(TRUE)");
+    factory.Reset();
+    Check(canUnloadNow() == S_FALSE, "DllCanUnloadNow is S_FALSE while locked");
+    Check(::CoGetClassObject(Class, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                             factory.Out()) == S_OK &&
+              factory->LockServer(FALSE) == S_OK,
+          "LockServer(FALSE)");
+  }
+  Check(canUnloadNow() == S_OK, "DllCanUnloadNow is S_OK when unlocked and released");
+
+  // {6F1D73B2-6C0B-4B8E-9C1A-2B8E6A0D5E11}: no class of this library.
+  const CLSID other = {0x6F1D73B2, 0x6C0B, 0x4B8E, {0x9C, 0x1A, 0x2B, 0x8E, 0x6A, 0x0D, 0x5E, 0x11}};
+  void *factory = reinterpret_cast<void *>(1);
+  Check(getClassObject(other, IID_IClassFactory, &factory) == CLASS_E_CLASSNOTAVAILABLE &&
+            factory == nullptr,
+        "DllGetClassObject for another class");
+}
+
+// Eight apartment threads at once, each asking for every tip a few times;
+// all must give what the main thread got.
+void CheckThreads(const CLSID &Class, const std::vector<TRow> &Rows) {
+  constexpr int ThreadCount = 8;
+  constexpr int Rounds = 3;
+  std::vector<std::vector<TTip>> results(ThreadCount);
+  std::vector<HRESULT> started(ThreadCount, E_UNEXPECTED);
+  std::atomic<int> ready{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < ThreadCount; ++t) {
+    threads.emplace_back([&, t] {
+      started[t] = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+      ++ready;
+      while (ready < ThreadCount) std::this_thread::yield();
+      for (int round = 0; round < Rounds; ++round)
+        for (const auto &row : Rows) results[t].push_back(TipOf(Class, row.Path));
+      if (SUCCEEDED(started[t])) ::CoUninitialize();
+    });
+  }
+  for (auto &thread : threads) thread.join();
+  int mismatches = 0;
+  for (int t = 0; t < ThreadCount; ++t) {
+    Check(SUCCEEDED(started[t]), "thread " + std::to_string(t) + " enters an apartment");
+    for (std::size_t i = 0; i < results[t].size(); ++i) {
+      const TRow &row = Rows[i % Rows.size()];
+      if (!(results[t][i] == row.Expected)) {
+        ++mismatches;
+        Check(false, "thread " + std::to_string(t) + ": tip of " + Where(row),
+              Describe(results[t][i]));
+      }
+    }
+  }
+  Check(mismatches == 0, "eight apartment threads give identical tips");
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t **argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: peekwell_com_client SOURCE_DIR\n");
+    return 2;
+  }
+  const std::filesystem::path source(argv[1]);
+  if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+    std::printf("FAIL CoInitializeEx\nclient: 0 passed, 1 failed\n");
+    return 1;
+  }
+  Check(::GetACP() == 1252, "the ANSI code page is 1252", std::to_string(::GetACP()));
+
+  std::vector<TRow> rows;
+  try {
+    for (auto &f : peekwell::fixtures::LoadFixtureTable(source)) {
+      TRow row;
+      std::wstring relative = Widen(f.Path, CP_UTF8);
+      for (auto &c : relative)
+        if (c == L'/') c = L'\\';
+      row.Path = source.wstring() + L"\\" + relative;
+      const std::string &tip = f.WineTip ? *f.WineTip : f.Tip;
+      row.Expected.Result = f.Completed ? S_OK : E_NOTIMPL;
+      row.Expected.Null = false;
+      row.Expected.Text = Widen(tip, 1252);
+      row.Expected.BlockSize = 2 * (tip.size() + 1);
+      row.Fixture = std::move(f);
+      rows.push_back(std::move(row));
+    }
+  } catch (const std::exception &e) {
+    Check(false, "reading the fixture table", e.what());
+  }
+  Check(!rows.empty(), "the fixture table has rows");
+
+  CLSID clsid{};
+  if (FindClass(clsid)) {
+    CheckFixtureTable(clsid, rows);
+    CheckObject(clsid, rows);
+    CheckThreads(clsid, rows);
+    CheckFactoryAndUnload(clsid);
+  }
+  ::CoUninitialize();
+  std::printf("client: %d passed, %d failed\n", Passed, Failed);
+  return Failed == 0 ? 0 : 1;
+}
