@@ -83,6 +83,12 @@ std::string WideToUtf8(std::u16string_view Wide) {
   return out;
 }
 
-std::string AnsiToUtf8(std::string_view Ansi) { return WideToUtf8(AnsiToWide(Ansi)); }
+std::string AnsiToUtf8(std::string_view Ansi) {
+  // Most paths are plain ASCII, which reads the same in both.
+  bool ascii = true;
+  for (const char ch : Ansi) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+  if (ascii) return std::string(Ansi);
+  return WideToUtf8(AnsiToWide(Ansi));
+}
 
 }  // namespace peekwell::platform

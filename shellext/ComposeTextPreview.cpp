@@ -1,11 +1,11 @@
 // The tip of a plain-text file: its first non-blank lines, long ones cut.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/File.h"
-#include "readers/TextUtil.h"
 #include "shellext/Compose.h"
 #include "shellext/TipLayout.h"
 
@@ -42,6 +42,15 @@ std::vector<std::string_view> SplitLines(std::string_view Text) {
   return lines;
 }
 
+// The length of Line once trimmed, without building the trimmed copy.
+std::size_t TrimmedLength(std::string_view Line) {
+  const auto keep = [](char c) { return static_cast<unsigned char>(c) > 32; };
+  std::size_t first = 0, last = Line.size();
+  while (first < last && !keep(Line[first])) ++first;
+  while (last > first && !keep(Line[last - 1])) --last;
+  return last - first;
+}
+
 }  // namespace
 
 void ComposeTextPreviewTip(const std::string &FileName, std::string &Text) {
@@ -57,9 +66,12 @@ void ComposeTextPreviewTip(const std::string &FileName, std::string &Text) {
     return;
   }
 
-  // The text is the bytes up to the first zero byte, as they stand.
-  std::size_t length = 0;
-  while (length < buffer.size() && buffer[length] != 0) ++length;
+  // The text is the bytes up to the first zero byte, as they stand (the
+  // buffer is zero behind the bytes read).
+  const auto *zero = static_cast<const std::uint8_t *>(
+      std::memchr(buffer.data(), 0, static_cast<std::size_t>(got)));
+  const std::size_t length =
+      zero != nullptr ? static_cast<std::size_t>(zero - buffer.data()) : static_cast<std::size_t>(got);
   const std::string_view content(reinterpret_cast<const char *>(buffer.data()), length);
   const auto lines = SplitLines(content);
 
@@ -73,7 +85,7 @@ void ComposeTextPreviewTip(const std::string &FileName, std::string &Text) {
   } else {
     for (const auto line : lines) {
       if (!IsBlank(line)) {
-        if (Trim(line).size() > PreviewWidth) {
+        if (TrimmedLength(line) > PreviewWidth) {
           Text.append(line.substr(0, PreviewCut));
           Text.push_back(Ellipsis);
         } else {

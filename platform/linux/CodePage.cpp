@@ -27,12 +27,14 @@ char ToAnsi(char16_t Unit) {
 
 }  // namespace
 
+// Every tip passes through AnsiToWide on its way out, so the conversions
+// write into a string sized once (one unit per byte) instead of appending.
 std::u16string AnsiToWide(std::string_view Ansi) {
-  std::u16string out;
-  out.reserve(Ansi.size());
+  std::u16string out(Ansi.size(), u'\0');
+  char16_t *to = out.data();
   for (const char ch : Ansi) {
     const auto b = static_cast<unsigned char>(ch);
-    out.push_back(b >= 0x80 && b <= 0x9F ? HighControls[b - 0x80] : static_cast<char16_t>(b));
+    *to++ = b >= 0x80 && b <= 0x9F ? HighControls[b - 0x80] : static_cast<char16_t>(b);
   }
   return out;
 }
@@ -40,9 +42,9 @@ std::u16string AnsiToWide(std::string_view Ansi) {
 std::string WideToAnsi(std::u16string_view Wide) {
   // One byte per UTF-16 unit, as Windows converts to a single-byte code
   // page: each half of a surrogate pair becomes a default character.
-  std::string out;
-  out.reserve(Wide.size());
-  for (const char16_t unit : Wide) out.push_back(ToAnsi(unit));
+  std::string out(Wide.size(), '\0');
+  char *to = out.data();
+  for (const char16_t unit : Wide) *to++ = ToAnsi(unit);
   return out;
 }
 

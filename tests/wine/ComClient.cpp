@@ -412,8 +412,14 @@ int wmain(int argc, wchar_t **argv) {
   CLSID clsid{};
   if (FindClass(clsid)) {
     CheckFixtureTable(clsid, rows);
+    std::printf("client: the object's interfaces\n");
+    std::fflush(stdout);
     CheckObject(clsid, rows);
+    std::printf("client: eight apartment threads\n");
+    std::fflush(stdout);
     CheckThreads(clsid, rows);
+    std::printf("client: the factory and DllCanUnloadNow\n");
+    std::fflush(stdout);
     CheckFactoryAndUnload(clsid);
   }
   ::CoUninitialize();
