@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
   using namespace peekwell;
   FileData onMemory;
-  wma::TMemorySource source(TBytes(Data, Size));
+  TMemorySource source(TBytes(Data, Size));
   const bool memoryOk = wma::ReadData(source, onMemory);
 
   const auto path = fuzz::ScratchFile(".wma", Data, Size);

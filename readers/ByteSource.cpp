@@ -29,9 +29,10 @@ bool TFileSource::Read(std::int64_t Offset, std::size_t Count, TBytes &Out) {
       return true;
     }
   }
-  // Never ask for more than the file holds: a short read would cost a second
-  // call to find the end.
-  std::size_t want = std::max(Count, BlockSize);
+  // A large request brings a block more with it, so a walk over objects
+  // finds the next header in memory. Never ask for more than the file
+  // holds: a short read would cost a second call to find the end.
+  std::size_t want = Count > BlockSize ? Count + BlockSize : BlockSize;
   if (FSize >= 0) {
     if (Offset >= FSize) return true;
     want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(want), FSize - Offset));

@@ -38,8 +38,9 @@ class TMemorySource final : public TByteSource {
 };
 
 // An open file, read through one block buffer: a request that lies inside the
-// last block read is answered from memory; any other reads a fresh block of
-// at least BlockSize bytes at the requested offset (one system call).
+// last block read is answered from memory; any other reads a fresh block at
+// the requested offset (one system call) of BlockSize bytes, or of the
+// request and BlockSize more when the request is larger.
 class TFileSource final : public TByteSource {
  public:
   static constexpr std::size_t BlockSize = 8192;
@@ -61,11 +62,12 @@ class TFileSource final : public TByteSource {
 // it, opens the file read-only and analyses it through a TFileSource; false
 // when the file cannot be opened or anything throws, with the reader cleared.
 template <typename TReader>
-bool AnalyzeFile(TReader &Reader, const std::string &FileName) {
+bool AnalyzeFile(TReader &Reader, const std::string &FileName,
+                 platform::TShare Share = platform::TShare::ReadWrite) {
   Reader.Clear();
   try {
     platform::TFile file;
-    if (!file.Open(FileName)) return false;
+    if (!file.Open(FileName, Share)) return false;
     TFileSource source(file);
     return Reader.Analyze(source);
   } catch (...) {

@@ -118,50 +118,15 @@ std::optional<std::size_t> FieldOf(std::u16string_view Name) {
   return std::nullopt;
 }
 
-// The file through a window of one block: a request inside the window costs
-// nothing, any other reads a new block at its offset.
-class TFileSource final : public TSource {
- public:
-  explicit TFileSource(platform::TFile &File) : FFile(File), FSize(File.Size()) {}
-
-  std::int64_t Size() override { return FSize; }
-
-  TBytes Bytes(std::int64_t Offset, std::size_t Count) override {
-    if (FSize < 0 || Offset < 0 || Offset > FSize ||
-        Count > static_cast<std::uint64_t>(FSize - Offset))
-      return {};
-    const auto held = static_cast<std::int64_t>(FBuffer.size());
-    if (Offset >= FOffset && Offset - FOffset <= held &&
-        Count <= static_cast<std::uint64_t>(held - (Offset - FOffset)))
-      return TBytes(FBuffer).subspan(static_cast<std::size_t>(Offset - FOffset), Count);
-
-    // A block more than asked for: the next object headers come with it.
-    const auto left = static_cast<std::uint64_t>(FSize - Offset);
-    const auto want =
-        static_cast<std::size_t>(std::min<std::uint64_t>(std::uint64_t{Count} + BlockSize, left));
-    FBuffer.resize(want);
-    FOffset = Offset;
-    const auto got = FFile.ReadAt(Offset, FBuffer);
-    FBuffer.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    if (FBuffer.size() < Count) return {};
-    return TBytes(FBuffer).first(Count);
-  }
-
- private:
-  platform::TFile &FFile;
-  std::int64_t FSize;
-  std::vector<std::uint8_t> FBuffer;
-  std::int64_t FOffset = 0;
-};
+// Exactly Count bytes at Offset, or an empty span when they cannot all be
+// read. The span stays valid until the next read.
+TBytes Exactly(TByteSource &Source, std::int64_t Offset, std::size_t Count) {
+  TBytes out;
+  if (!Source.Read(Offset, Count, out) || out.size() != Count) return {};
+  return out;
+}
 
 }  // namespace
-
-TBytes TMemorySource::Bytes(std::int64_t Offset, std::size_t Count) {
-  if (Offset < 0 || static_cast<std::uint64_t>(Offset) > FData.size() ||
-      Count > FData.size() - static_cast<std::size_t>(Offset))
-    return {};
-  return FData.subspan(static_cast<std::size_t>(Offset), Count);
-}
 
 std::u16string ReadString(TByteReader &Reader, std::size_t Length) {
   const std::size_t units = std::min(Length / 2, MaxStringUnits);
@@ -230,15 +195,15 @@ void ReadExtendedContentDescription(TBytes Object, FileData &Data) {
   }
 }
 
-bool ReadData(TSource &Source, FileData &Data) {
+bool ReadData(TByteSource &Source, FileData &Data) {
   const auto fileSize = Source.Size();
   if (fileSize < 0) return false;
   Data.FileSize = fileSize;
 
-  if (Source.Bytes(0, GuidSize).empty()) return false;
-  if (!SameGuid(Source.Bytes(0, GuidSize), HeaderObjectId)) return true;
+  if (Exactly(Source, 0, GuidSize).empty()) return false;
+  if (!SameGuid(Exactly(Source, 0, GuidSize), HeaderObjectId)) return true;
 
-  TByteReader header(Source.Bytes(0, HeaderFixedSize));
+  TByteReader header(Exactly(Source, 0, HeaderFixedSize));
   header.Skip(GuidSize);
   const auto headerSize = header.U64LE();
   const auto count = header.I32LE();  // nothing to walk when 0 or less
@@ -251,14 +216,14 @@ bool ReadData(TSource &Source, FileData &Data) {
   for (std::int32_t i = 0; i < count; ++i) {
     // Each pass moves on by at least MinObjectSize or fails.
     if (pos > end || static_cast<std::uint64_t>(end - pos) < MinObjectSize) return false;
-    TByteReader object(Source.Bytes(pos, MinObjectSize));
+    TByteReader object(Exactly(Source, pos, MinObjectSize));
     const auto decode = DecoderFor(object.Bytes(GuidSize));
     const auto size = object.U64LE();
     if (!object.Ok() || size < MinObjectSize || size > static_cast<std::uint64_t>(end - pos))
       return false;
     if (decode != nullptr) {
       const auto bytes =
-          Source.Bytes(pos, static_cast<std::size_t>(std::min<std::uint64_t>(size, MaxObjectBytes)));
+          Exactly(Source, pos, static_cast<std::size_t>(std::min<std::uint64_t>(size, MaxObjectBytes)));
       if (bytes.empty()) return false;
       decode(bytes, Data);
     }
@@ -307,16 +272,16 @@ void TWMAfile::Clear() {
   FComment.clear();
 }
 
+// The WMA file alone is opened letting others read but not write it.
 bool TWMAfile::Analyze(const std::string &FileName) {
+  return AnalyzeFile(*this, FileName, platform::TShare::Read);
+}
+
+bool TWMAfile::Analyze(TByteSource &Source) {
   Clear();
   try {
     FileData data;
-    {
-      platform::TFile file;
-      if (!file.Open(FileName, platform::TShare::Read)) return false;
-      wma::TFileSource source(file);
-      if (!wma::ReadData(source, data)) return false;
-    }
+    if (!wma::ReadData(Source, data)) return false;
     Apply(data);
     return true;
   } catch (...) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/ByteReader.h"
+#include "readers/ByteSource.h"
 
 namespace peekwell {
 
@@ -48,36 +49,13 @@ namespace wma {
 
 using TGuid = std::array<std::uint8_t, 16>;
 
-// The bytes the header walk reads: a file, or memory.
-class TSource {
- public:
-  // Size in bytes, or -1 when unknown.
-  virtual std::int64_t Size() = 0;
-  // Exactly Count bytes at Offset, or an empty span when they cannot all be
-  // read. The span stays valid until the next call.
-  virtual TBytes Bytes(std::int64_t Offset, std::size_t Count) = 0;
-
- protected:
-  ~TSource() = default;
-};
-
-class TMemorySource final : public TSource {
- public:
-  explicit TMemorySource(TBytes Data) : FData(Data) {}
-  std::int64_t Size() override { return static_cast<std::int64_t>(FData.size()); }
-  TBytes Bytes(std::int64_t Offset, std::size_t Count) override;
-
- private:
-  TBytes FData;
-};
-
 // The header walk: fills Data (which the caller has cleared) from the Header
 // Object of Source. False when the file cannot be read as far as the header
 // says or the header is malformed: shorter than its fixed part, or a child
 // object smaller than an object header or ending past the Header Object or
 // the file. A file that does not start with the Header Object is read as
 // far as its first 16 bytes and gives true with nothing filled.
-bool ReadData(TSource &Source, FileData &Data);
+bool ReadData(TByteSource &Source, FileData &Data);
 
 // Object decoders. Each takes the bytes of one object from its GUID on and
 // stores what it finds in Data; a field that would cross the end of the
@@ -101,6 +79,7 @@ class TWMAfile {
   // True when the header could be read to its end (whether or not the file
   // is ASF or its stream is usable: see IsValid). Never throws.
   bool Analyze(const std::string &FileName);
+  bool Analyze(TByteSource &Source);
 
   bool IsValid() const { return FValid; }
   std::int64_t FileSize() const { return FFileSize; }

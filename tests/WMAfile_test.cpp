@@ -478,7 +478,7 @@ TEST(WMAfile, WalkOnMemory) {
   const auto bytes = File(Audio({ContentDescription({.Title = u"T", .Description = u"D"}),
                                  ExtendedContent({Text(u"WM/Year", u"1990")})}));
   FileData data;
-  wma::TMemorySource source(bytes);
+  TMemorySource source(bytes);
   ASSERT_TRUE(wma::ReadData(source, data));
   EXPECT_EQ(data.FileSize, static_cast<std::int64_t>(bytes.size()));
   EXPECT_EQ(data.MaxBitRate, 128000);
@@ -492,7 +492,7 @@ TEST(WMAfile, WalkOnMemory) {
 
   FileData cutData;
   const TByteVec cutBytes(bytes.begin(), bytes.begin() + 120);
-  wma::TMemorySource cutSource(cutBytes);
+  TMemorySource cutSource(cutBytes);
   EXPECT_FALSE(wma::ReadData(cutSource, cutData));
 }
 
