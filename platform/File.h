@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -65,5 +66,9 @@ struct TFileCounters {
 };
 TFileCounters FileCounters();
 void ResetFileCounters();
+
+// For tests: a function run before every read this thread makes, so a test
+// can change a file between the reads of one analysis. Empty to remove.
+void SetReadHook(std::function<void()> Hook);
 
 }  // namespace peekwell::platform

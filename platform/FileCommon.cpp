@@ -6,11 +6,16 @@ namespace peekwell::platform {
 
 namespace {
 thread_local TFileCounters Counters;
+thread_local std::function<void()> ReadHook;
 }
 
 TFileCounters &MutableFileCounters() { return Counters; }
 TFileCounters FileCounters() { return Counters; }
 void ResetFileCounters() { Counters = {}; }
+void SetReadHook(std::function<void()> Hook) { ReadHook = std::move(Hook); }
+void BeforeRead() {
+  if (ReadHook) ReadHook();
+}
 
 TFile::TFile(TFile &&Other) noexcept : FHandle(Other.FHandle), FSize(Other.FSize) {
   Other.FHandle = TFile().FHandle;

@@ -5,4 +5,6 @@
 
 namespace peekwell::platform {
 TFileCounters &MutableFileCounters();
+// Runs the read hook, if a test set one.
+void BeforeRead();
 }

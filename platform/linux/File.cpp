@@ -48,6 +48,7 @@ std::int64_t TFile::Size() const { return FHandle < 0 ? -1 : FSize; }
 
 std::int64_t TFile::ReadAt(std::int64_t Offset, std::span<std::uint8_t> Buffer) {
   if (FHandle < 0 || Offset < 0) return -1;
+  BeforeRead();
   std::size_t done = 0;
   while (done < Buffer.size()) {
     auto &c = MutableFileCounters();

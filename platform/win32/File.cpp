@@ -42,6 +42,7 @@ std::int64_t TFile::Size() const {
 
 std::int64_t TFile::ReadAt(std::int64_t Offset, std::span<std::uint8_t> Buffer) {
   if (FHandle == nullptr || Offset < 0) return -1;
+  BeforeRead();
   std::size_t done = 0;
   while (done < Buffer.size()) {
     const std::uint64_t at = static_cast<std::uint64_t>(Offset) + done;

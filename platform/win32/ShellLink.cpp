@@ -1,10 +1,16 @@
 // The shell's own shell-link object: IShellLinkA and its IPersistFile.
 #include "platform/ShellLink.h"
 
+#include <vector>
+
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+
+#include "platform/CodePage.h"
+#include "platform/File.h"
+#include "platform/LnkIdList.h"
 
 namespace peekwell::platform {
 
@@ -49,6 +55,15 @@ TShellResult TShellLink::QueryPersistFile() {
 
 TShellResult TShellLink::Load(const std::u16string &Path) {
   if (FImpl->File == nullptr) return E_POINTER;
+  // A link whose ID list is cut short is refused before the system's object
+  // reads it: some versions of that object read past the end of such a list.
+  {
+    TFile file;
+    std::vector<std::uint8_t> bytes;
+    if (!file.Open(WideToAnsi(Path)) || !file.ReadBlock(0, LnkCheckBytes, bytes) ||
+        !LnkIdListIsWhole(bytes))
+      return E_FAIL;
+  }
   return FImpl->File->Load(reinterpret_cast<LPCOLESTR>(Path.c_str()), STGM_READ);
 }
 

@@ -9,6 +9,7 @@
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include <psapi.h>
 
 #include <atomic>
 #include <cstdio>
@@ -374,6 +375,147 @@ void CheckThreads(const CLSID &Class, const std::vector<TRow> &Rows) {
   Check(mismatches == 0, "eight apartment threads give identical tips");
 }
 
+// The process's handle use and memory, for the leak checks. Where the system
+// does not count them (Wine reports 0 handles and fixed memory figures), the
+// handle value of a new object stands in for the count, since freed handle
+// slots are reused lowest first, and the bytes in use in the process's heaps
+// for the memory.
+struct TUsage {
+  DWORD Handles = 0;
+  SIZE_T Memory = 0;
+};
+
+DWORD HandleUse() {
+  DWORD count = 0;
+  if (::GetProcessHandleCount(::GetCurrentProcess(), &count) && count > 0) return count;
+  HANDLE probe = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+  const auto value = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(probe) / 4);
+  ::CloseHandle(probe);
+  return value;
+}
+
+SIZE_T MemoryUse() {
+  PROCESS_MEMORY_COUNTERS_EX pmc{};
+  pmc.cb = sizeof pmc;
+  if (::K32GetProcessMemoryInfo(::GetCurrentProcess(),
+                                reinterpret_cast<PROCESS_MEMORY_COUNTERS *>(&pmc), sizeof pmc) &&
+      pmc.PrivateUsage > 0)
+    return pmc.PrivateUsage;
+  HANDLE heaps[64];
+  const DWORD count = ::GetProcessHeaps(64, heaps);
+  SIZE_T busy = 0;
+  for (DWORD i = 0; i < count && i < 64; ++i) {
+    if (!::HeapLock(heaps[i])) continue;
+    PROCESS_HEAP_ENTRY entry{};
+    while (::HeapWalk(heaps[i], &entry))
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) busy += entry.cbData;
+    ::HeapUnlock(heaps[i]);
+  }
+  return busy;
+}
+
+TUsage Usage() { return {HandleUse(), MemoryUse()}; }
+
+// Thousands of browser requests (create, Load, GetInfoTip, release) on
+// several apartment threads: no handle or memory growth once warmed up, and
+// the library can unload at the end.
+void CheckStress(const CLSID &Class, const std::vector<TRow> &Rows) {
+  constexpr int ThreadCount = 4;
+  constexpr int WarmUpCycles = 200;   // per thread: heaps and caches settle
+  constexpr int StressCycles = 2500;  // per thread
+  constexpr DWORD HandleSlack = 16;
+  constexpr SIZE_T MemorySlack = 1u << 20;
+  auto run = [&](int Cycles) {
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < ThreadCount; ++t)
+      threads.emplace_back([&, t] {
+        if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
+          ++wrong;
+          return;
+        }
+        for (int i = 0; i < Cycles; ++i) {
+          const TRow &row = Rows[(static_cast<std::size_t>(i) * 7 + t) % Rows.size()];
+          if (!(TipOf(Class, row.Path) == row.Expected)) ++wrong;
+        }
+        ::CoUninitialize();
+      });
+    for (auto &thread : threads) thread.join();
+    return wrong.load();
+  };
+  if (Rows.empty()) return;
+  const int warmWrong = run(WarmUpCycles);
+  const TUsage before = Usage();
+  const int wrong = run(StressCycles);
+  const TUsage after = Usage();
+  Check(warmWrong == 0 && wrong == 0,
+        std::to_string(ThreadCount * (WarmUpCycles + StressCycles)) +
+            " create/Load/GetInfoTip/release cycles give the expected tips",
+        std::to_string(warmWrong + wrong) + " wrong");
+  Check(after.Handles <= before.Handles + HandleSlack, "no growth in handles",
+        std::to_string(before.Handles) + " -> " + std::to_string(after.Handles));
+  Check(after.Memory <= before.Memory + MemorySlack, "no growth in memory",
+        std::to_string(before.Memory) + " -> " + std::to_string(after.Memory));
+  std::printf("client: stress: %d cycles on %d threads; handles %lu -> %lu; memory %lu -> %lu\n",
+              ThreadCount * StressCycles, ThreadCount, static_cast<unsigned long>(before.Handles),
+              static_cast<unsigned long>(after.Handles),
+              static_cast<unsigned long>(before.Memory),
+              static_cast<unsigned long>(after.Memory));
+  const auto canUnloadNow = Export<TCanUnloadNow>("DllCanUnloadNow");
+  Check(canUnloadNow != nullptr && canUnloadNow() == S_OK,
+        "DllCanUnloadNow is S_OK after the stress");
+}
+
+// Null and garbage arguments wherever the interfaces allow them.
+void CheckOddArguments(const CLSID &Class, const std::vector<TRow> &Rows) {
+  TRef<IPersistFile> file;
+  if (FAILED(::CoCreateInstance(Class, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile,
+                                file.Out())))
+    return Check(false, "CoCreateInstance for the odd-argument checks");
+  TRef<IQueryInfo> info;
+  file->QueryInterface(IID_IQueryInfo, info.Out());
+  if (info.Get() == nullptr) return Check(false, "IQueryInfo for the odd-argument checks");
+
+  Check(file->QueryInterface(IID_IQueryInfo, nullptr) == E_POINTER,
+        "QueryInterface with no out-pointer");
+  Check(info->GetInfoFlags(nullptr) == E_POINTER, "GetInfoFlags with no out-pointer");
+  Check(file->GetClassID(nullptr) == E_NOTIMPL && file->GetCurFile(nullptr) == E_NOTIMPL &&
+            file->Save(nullptr, FALSE) == E_NOTIMPL && file->SaveCompleted(nullptr) == E_NOTIMPL,
+        "the methods that do nothing take null arguments");
+
+  // Any mode and any flags are ignored.
+  if (!Rows.empty()) {
+    Check(file->Load(Rows[0].Path.c_str(), 0xFFFFFFFF) == S_OK, "Load with a garbage mode");
+    LPWSTR block = nullptr;
+    const HRESULT hr = info->GetInfoTip(0xFFFFFFFF, &block);
+    const TTip tip = TakeTip(hr, block);
+    Check(tip == Rows[0].Expected, "GetInfoTip with garbage flags", Describe(tip));
+  }
+  // Paths no file has: very long, lone surrogates, only separators.
+  const std::wstring odd[] = {std::wstring(40000, L'a') + L".txt", L"\xD800\xDC00\xDFFF.mp3",
+                              L"\\\\\\.lnk", L"C:", L":.exe", L".", L""};
+  for (const auto &path : odd) {
+    const HRESULT load = file->Load(path.c_str(), STGM_READ);
+    LPWSTR block = nullptr;
+    const HRESULT hr = info->GetInfoTip(0, &block);
+    const bool ok = load == S_OK && (hr == S_OK || hr == E_NOTIMPL) && block != nullptr;
+    TakeTip(hr, block);
+    Check(ok, "an odd path is loaded and gives a tip or E_NOTIMPL",
+          std::to_string(path.size()) + " units");
+  }
+
+  // The factory and the export with null out-pointers.
+  TRef<IClassFactory> factory;
+  if (SUCCEEDED(::CoGetClassObject(Class, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                   factory.Out()))) {
+    Check(factory->CreateInstance(nullptr, IID_IQueryInfo, nullptr) == E_POINTER,
+          "CreateInstance with no out-pointer");
+  }
+  const auto getClassObject = Export<TGetClassObject>("DllGetClassObject");
+  Check(getClassObject != nullptr && getClassObject(Class, IID_IClassFactory, nullptr) == E_POINTER,
+        "DllGetClassObject with no out-pointer");
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t **argv) {
@@ -412,9 +554,21 @@ int wmain(int argc, wchar_t **argv) {
   CLSID clsid{};
   if (FindClass(clsid)) {
     CheckFixtureTable(clsid, rows);
+    std::printf("client: the object's interfaces\n");
+    std::fflush(stdout);
     CheckObject(clsid, rows);
+    std::printf("client: eight apartment threads\n");
+    std::fflush(stdout);
     CheckThreads(clsid, rows);
+    std::printf("client: the factory and DllCanUnloadNow\n");
+    std::fflush(stdout);
     CheckFactoryAndUnload(clsid);
+    std::printf("client: null and garbage arguments\n");
+    std::fflush(stdout);
+    CheckOddArguments(clsid, rows);
+    std::printf("client: stress\n");
+    std::fflush(stdout);
+    CheckStress(clsid, rows);
   }
   ::CoUninitialize();
   std::printf("client: %d passed, %d failed\n", Passed, Failed);

@@ -1,0 +1,86 @@
+// Bounded work whatever the file's size: each kind's tip of a sample grown
+// to 5 GiB (a sparse hole after its bytes) costs the opens and bytes its
+// reads allow, and no more than the tip of the sample itself plus the blocks
+// read at the end of the file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/File.h"
+#include "shellext/Compose.h"
+#include "tests/TestUtil.h"
+
+namespace peekwell {
+namespace {
+
+constexpr std::uintmax_t Huge = 5ull << 30;
+
+unsigned long long ull(std::uint64_t v) { return v; }
+
+struct TBudget {
+  const char *Extension;
+  std::uint64_t Opens;
+  std::uint64_t Bytes;
+};
+
+// What each kind may read: its fixed blocks, rounded up to the 8 KiB blocks
+// the readers read in (64 KiB for the WMA header and the PE headers).
+constexpr TBudget Budgets[] = {
+    // ID3v2 header and frames, the last 128 bytes, two 3458-byte windows
+    {".mp3", 3, 4 * 8192},
+    {".wav", 3, 4 * 8192},
+    // the first pages, and the last 12010 bytes for the end search
+    {".ogg", 2, 4 * 8192},
+    // the Header Object
+    {".wma", 1, 2 * 65536},
+    // the footer before the end (or before an ID3v1 tag) and the items
+    {".ape", 2, 4 * 8192},
+    // one read of 769 bytes
+    {".txt", 1, 769},
+    {".log", 1, 769},
+    // the link itself, capped
+    {".lnk", 2, 1 << 20},
+    // headers, section table, resource directory and the one resource
+    {".exe", 2, 2 * 65536},
+    {".dll", 2, 2 * 65536},
+    {".ocx", 2, 2 * 65536},
+};
+
+TEST(Budget, FiveGibFilesCostWhatTheirSamplesCost) {
+  test::TTempDir dir;
+  for (const auto &b : Budgets) {
+    std::filesystem::path sample;
+    for (const auto &e : std::filesystem::directory_iterator(test::SourceDir() / "samples"))
+      if (e.path().extension() == b.Extension) {
+        sample = e.path();
+        break;
+      }
+    if (sample.empty()) continue;
+    SCOPED_TRACE(sample.filename().string());
+    const auto small = dir.Path() / ("small" + std::string(b.Extension));
+    const auto big = dir.Path() / ("big" + std::string(b.Extension));
+    std::filesystem::copy_file(sample, small);
+    std::filesystem::copy_file(sample, big);
+    std::filesystem::resize_file(big, Huge);
+
+    platform::ResetFileCounters();
+    ComposeTip(small.string());
+    const auto smallCost = platform::FileCounters();
+    platform::ResetFileCounters();
+    ComposeTip(big.string());
+    const auto bigCost = platform::FileCounters();
+
+    // The figures, for the record of what a tip costs.
+    std::printf("budget %s: sample %llu opens %llu reads %llu bytes; 5 GiB %llu opens %llu reads %llu bytes\n",
+                b.Extension, ull(smallCost.Opens), ull(smallCost.ReadCalls), ull(smallCost.BytesRead),
+                ull(bigCost.Opens), ull(bigCost.ReadCalls), ull(bigCost.BytesRead));
+    EXPECT_LE(bigCost.Opens, b.Opens);
+    EXPECT_LE(bigCost.BytesRead, b.Bytes);
+    EXPECT_LE(smallCost.BytesRead, b.Bytes);
+    EXPECT_LE(bigCost.ReadCalls, smallCost.ReadCalls + 4);
+  }
+}
+
+}  // namespace
+}  // namespace peekwell
