@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/ByteReader.h"
@@ -55,5 +56,22 @@ class TFileSource final : public TByteSource {
   std::size_t FBlockLength = 0;
   bool FBlockAtEnd = false;  // the block read stopped at the end of the file
 };
+
+// The Analyze(FileName) of a reader that decodes from a byte source: clears
+// it, opens the file read-only and analyses it through a TFileSource; false
+// when the file cannot be opened or anything throws, with the reader cleared.
+template <typename TReader>
+bool AnalyzeFile(TReader &Reader, const std::string &FileName) {
+  Reader.Clear();
+  try {
+    platform::TFile file;
+    if (!file.Open(FileName)) return false;
+    TFileSource source(file);
+    return Reader.Analyze(source);
+  } catch (...) {
+    Reader.Clear();
+    return false;
+  }
+}
 
 }  // namespace peekwell

@@ -131,17 +131,6 @@ bool TID3v1::Analyze(TByteSource &Source) {
   }
 }
 
-bool TID3v1::Analyze(const std::string &FileName) {
-  Clear();
-  try {
-    platform::TFile file;
-    if (!file.Open(FileName)) return false;
-    TFileSource source(file);
-    return Analyze(source);
-  } catch (...) {
-    Clear();
-    return false;
-  }
-}
+bool TID3v1::Analyze(const std::string &FileName) { return AnalyzeFile(*this, FileName); }
 
 }  // namespace peekwell

@@ -61,18 +61,7 @@ void TID3v2::Clear() {
     s->clear();
 }
 
-bool TID3v2::Analyze(const std::string &FileName) {
-  Clear();
-  try {
-    platform::TFile file;
-    if (!file.Open(FileName)) return false;
-    TFileSource source(file);
-    return Analyze(source);
-  } catch (...) {
-    Clear();
-    return false;
-  }
-}
+bool TID3v2::Analyze(const std::string &FileName) { return AnalyzeFile(*this, FileName); }
 
 bool TID3v2::Analyze(TByteSource &Source) {
   Clear();

@@ -230,18 +230,7 @@ void TMPEGaudio::Clear() {
   FID3v2Tag.Clear();
 }
 
-bool TMPEGaudio::Analyze(const std::string &FileName) {
-  Clear();
-  try {
-    platform::TFile file;
-    if (!file.Open(FileName)) return false;
-    TFileSource source(file);
-    return Analyze(source);
-  } catch (...) {
-    Clear();
-    return false;
-  }
-}
+bool TMPEGaudio::Analyze(const std::string &FileName) { return AnalyzeFile(*this, FileName); }
 
 bool TMPEGaudio::Analyze(TByteSource &Source) {
   Clear();

@@ -161,20 +161,9 @@ void TOggVorbis::Clear() {
   FID3v2.Clear();
 }
 
-bool TOggVorbis::Analyze(const std::string &FileName) {
-  try {
-    Clear();
-    // One open serves the ID3v2 reader and the Ogg reads; a small file
-    // comes in one block.
-    platform::TFile file;
-    if (!file.Open(FileName)) return false;
-    TFileSource source(file);
-    return Analyze(source);
-  } catch (...) {
-    Clear();
-    return false;
-  }
-}
+// One open serves the ID3v2 reader and the Ogg reads; a small file comes in
+// one block.
+bool TOggVorbis::Analyze(const std::string &FileName) { return AnalyzeFile(*this, FileName); }
 
 bool TOggVorbis::Analyze(TByteSource &Source) {
   // Read fails before it sets any field, so a false result leaves them

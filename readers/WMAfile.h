@@ -1,7 +1,7 @@
 // Windows Media Audio: the stream properties and the text fields of an
 // Advanced Systems Format (ASF) file, taken from its Header Object alone.
 //
-// Layout as in the ASF specification (revision 01.20.03): the Header Object
+// Layout as in the ASF format document (revision 01.20.03): the Header Object
 // comes first and holds the other header objects one after another; of
 // these, the File Properties, Stream Properties, Content Description and
 // Extended Content Description Objects are read. Data packets are never read.

@@ -16,8 +16,8 @@ namespace {
 
 using namespace std::string_literals;
 using test::ApeFile;
-using test::TApeItemSpec;
-using test::TApeTagSpec;
+using test::TApeItemLayout;
+using test::TApeTagLayout;
 using test::TByteVec;
 
 // The text properties and the track of a reader, compared as one.
@@ -55,7 +55,7 @@ TByteVec Concat(TByteVec A, const TByteVec &B) {
 }
 
 TEST(APEtag, ReadsTheKnownItems) {
-  const TApeTagSpec spec{.Items = {
+  const TApeTagLayout layout{.Items = {
                              {.Key = "Title", .Value = "A Title"},
                              {.Key = "Artist", .Value = "An Artist"},
                              {.Key = "Album", .Value = "An Album"},
@@ -67,12 +67,12 @@ TEST(APEtag, ReadsTheKnownItems) {
                              {.Key = "Composer", .Value = "dropped"},
                          }};
   test::TTempDir dir;
-  const auto bytes = ApeFile(spec);
+  const auto bytes = ApeFile(layout);
   TAPEtag tag;
   ASSERT_TRUE(tag.Analyze(dir.Write("t.ape", bytes)));
   EXPECT_TRUE(tag.TagFound());
   EXPECT_EQ(tag.TagVersion(), 2000);
-  EXPECT_EQ(tag.TagSize(), static_cast<std::int32_t>(test::ApeItems(spec).size() + 32));
+  EXPECT_EQ(tag.TagSize(), static_cast<std::int32_t>(test::ApeItems(layout).size() + 32));
   EXPECT_EQ(FieldsOf(tag), (TFields{.Title = "A Title",
                                     .Artist = "An Artist",
                                     .Album = "An Album",
@@ -85,10 +85,10 @@ TEST(APEtag, ReadsTheKnownItems) {
 
 // Files around the footer: where it is looked for and when Analyze fails.
 TEST(APEtag, FooterPlace) {
-  const TApeTagSpec titled{.Items = {{.Key = "Title", .Value = "T"}}};
+  const TApeTagLayout titled{.Items = {{.Key = "Title", .Value = "T"}}};
   const TFields title{.Title = "T"};
   // A footer with no items fills exactly the 32 bytes before an ID3v1 tag.
-  const TApeTagSpec bare{.Header = false};
+  const TApeTagLayout bare{.Header = false};
   struct Case {
     const char *Name;
     TByteVec Bytes;
@@ -133,10 +133,10 @@ TEST(APEtag, FooterPlace) {
 TEST(APEtag, ItemScan) {
   const std::string s300 = std::string(250, 'a') + std::string(50, 'b');
   const std::string s250 = std::string(249, 'c') + "d";
-  const TApeItemSpec after{.Key = "Album", .Value = "after"};
+  const TApeItemLayout after{.Key = "Album", .Value = "after"};
   struct Case {
     const char *Name;
-    TApeTagSpec Spec;
+    TApeTagLayout Layout;
     TFields Fields;
   } cases[] = {
       {"key in capitals", {.Items = {{.Key = "ARTIST", .Value = "x"}}}, {.Artist = "x"}},
@@ -196,9 +196,9 @@ TEST(APEtag, ItemScan) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     TAPEtag tag;
-    EXPECT_TRUE(tag.Analyze(dir.Write("case.ape", ApeFile(c.Spec))));
+    EXPECT_TRUE(tag.Analyze(dir.Write("case.ape", ApeFile(c.Layout))));
     EXPECT_TRUE(tag.TagFound());
-    EXPECT_EQ(tag.TagSize(), c.Spec.TagSize.value_or(tag.TagSize()));
+    EXPECT_EQ(tag.TagSize(), c.Layout.TagSize.value_or(tag.TagSize()));
     EXPECT_EQ(FieldsOf(tag), c.Fields);
   }
 }
@@ -227,8 +227,8 @@ TEST(APEtag, Utf8ForVersionsAbove1000) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     TAPEtag tag;
-    const TApeTagSpec spec{.Items = {{.Key = "Artist", .Value = c.Value}}, .Version = c.Version};
-    ASSERT_TRUE(tag.Analyze(dir.Write("case.ape", ApeFile(spec))));
+    const TApeTagLayout layout{.Items = {{.Key = "Artist", .Value = c.Value}}, .Version = c.Version};
+    ASSERT_TRUE(tag.Analyze(dir.Write("case.ape", ApeFile(layout))));
     EXPECT_EQ(tag.TagVersion(), c.Version);
     EXPECT_EQ(fixtures::Escape(tag.Artist()), fixtures::Escape(c.Artist));
   }
@@ -247,8 +247,8 @@ TEST(APEtag, TrackRule) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Value);
     TAPEtag tag;
-    const TApeTagSpec spec{.Items = {{.Key = "Track", .Value = c.Value}}};
-    ASSERT_TRUE(tag.Analyze(dir.Write("case.ape", ApeFile(spec))));
+    const TApeTagLayout layout{.Items = {{.Key = "Track", .Value = c.Value}}};
+    ASSERT_TRUE(tag.Analyze(dir.Write("case.ape", ApeFile(layout))));
     EXPECT_EQ(tag.Track(), c.Track);
   }
 }
@@ -285,7 +285,7 @@ TEST(APEtag, BoundedReads) {
   const std::string art(100000, '\xAB');
   struct Case {
     const char *Name;
-    TApeTagSpec Spec;
+    TApeTagLayout Layout;
     std::size_t AudioBytes;
     std::uint64_t MaxReadCalls;
     std::uint64_t MaxBytes;
@@ -310,7 +310,7 @@ TEST(APEtag, BoundedReads) {
   test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
-    const auto path = dir.Write("case.ape", ApeFile(c.Spec, false, c.AudioBytes));
+    const auto path = dir.Write("case.ape", ApeFile(c.Layout, false, c.AudioBytes));
     TAPEtag tag;
     platform::ResetFileCounters();
     EXPECT_TRUE(tag.Analyze(path));
@@ -326,15 +326,15 @@ TEST(APEtag, BoundedReads) {
 // the end of a block are read again from their start), and the walk stops
 // after MaxItemCount of them.
 TEST(APEtag, ItemCountCap) {
-  TApeTagSpec spec;
+  TApeTagLayout layout;
   for (int i = 0; i < MaxItemCount - 1; ++i)
-    spec.Items.push_back({.Key = "X", .Value = std::string(20, 'v')});
-  spec.Items.push_back({.Key = "Title", .Value = "last walked"});
-  spec.Items.push_back({.Key = "Artist", .Value = "past the cap"});
+    layout.Items.push_back({.Key = "X", .Value = std::string(20, 'v')});
+  layout.Items.push_back({.Key = "Title", .Value = "last walked"});
+  layout.Items.push_back({.Key = "Artist", .Value = "past the cap"});
   test::TTempDir dir;
   TAPEtag tag;
   platform::ResetFileCounters();
-  ASSERT_TRUE(tag.Analyze(dir.Write("many.ape", ApeFile(spec))));
+  ASSERT_TRUE(tag.Analyze(dir.Write("many.ape", ApeFile(layout))));
   EXPECT_EQ(tag.Title(), "last walked");
   EXPECT_EQ(tag.Artist(), "");
   EXPECT_LE(platform::FileCounters().ReadCalls, 8u);
@@ -412,10 +412,10 @@ TEST(APEtagDecode, Item) {
 }
 
 TEST(APEtagDecode, ScanOnMemory) {
-  const TApeTagSpec spec{.Items = {{.Key = "genre", .Value = "g\xC3\xA9"},
+  const TApeTagLayout layout{.Items = {{.Key = "genre", .Value = "g\xC3\xA9"},
                                    {.Key = "Junk", .Value = std::string(1000, 'j')},
                                    {.Key = "YEAR", .Value = "2020"}}};
-  const auto items = test::ApeItems(spec);
+  const auto items = test::ApeItems(layout);
   TApeValues values;
   ScanApeItems(items, {.Version = 2000, .ItemCount = 3}, values);
   EXPECT_EQ(values[apeslot::Genre], "g\xE9");

@@ -11,7 +11,7 @@
 
 namespace peekwell::test {
 
-struct TApeItemSpec {
+struct TApeItemLayout {
   std::string Key{};
   std::string Value{};
   std::optional<std::uint32_t> ValueSize{};  // the size field; default Value.size()
@@ -19,8 +19,8 @@ struct TApeItemSpec {
   bool KeyZero = true;                     // the zero byte ending the key
 };
 
-struct TApeTagSpec {
-  std::vector<TApeItemSpec> Items{};
+struct TApeTagLayout {
+  std::vector<TApeItemLayout> Items{};
   std::int32_t Version = 2000;
   std::optional<std::int32_t> ItemCount{};  // default Items.size()
   std::optional<std::int32_t> TagSize{};    // default items + footer
@@ -28,9 +28,9 @@ struct TApeTagSpec {
   bool Header = true;
 };
 
-inline TByteVec ApeItems(const TApeTagSpec &Spec) {
+inline TByteVec ApeItems(const TApeTagLayout &Layout) {
   TByteVec out;
-  for (const auto &i : Spec.Items) {
+  for (const auto &i : Layout.Items) {
     PutU32LE(out, i.ValueSize.value_or(static_cast<std::uint32_t>(i.Value.size())));
     PutU32LE(out, i.Flags);
     Put(out, i.Key);
@@ -42,24 +42,24 @@ inline TByteVec ApeItems(const TApeTagSpec &Spec) {
 
 // Header and footer share the layout; bit 29 of the flags marks the header,
 // bit 31 says the tag has one.
-inline void PutApeHeaderOrFooter(TByteVec &Out, const TApeTagSpec &Spec, std::size_t ItemBytes,
+inline void PutApeHeaderOrFooter(TByteVec &Out, const TApeTagLayout &Layout, std::size_t ItemBytes,
                                  bool IsHeader) {
-  Put(Out, Spec.Identifier);
-  PutU32LE(Out, static_cast<std::uint32_t>(Spec.Version));
+  Put(Out, Layout.Identifier);
+  PutU32LE(Out, static_cast<std::uint32_t>(Layout.Version));
   PutU32LE(Out, static_cast<std::uint32_t>(
-                    Spec.TagSize.value_or(static_cast<std::int32_t>(ItemBytes + 32))));
+                    Layout.TagSize.value_or(static_cast<std::int32_t>(ItemBytes + 32))));
   PutU32LE(Out, static_cast<std::uint32_t>(
-                    Spec.ItemCount.value_or(static_cast<std::int32_t>(Spec.Items.size()))));
-  PutU32LE(Out, (Spec.Header ? 0x80000000u : 0u) | (IsHeader ? 0x20000000u : 0u));
+                    Layout.ItemCount.value_or(static_cast<std::int32_t>(Layout.Items.size()))));
+  PutU32LE(Out, (Layout.Header ? 0x80000000u : 0u) | (IsHeader ? 0x20000000u : 0u));
   PutZeros(Out, 8);
 }
 
-inline TByteVec ApeTag(const TApeTagSpec &Spec) {
-  const auto items = ApeItems(Spec);
+inline TByteVec ApeTag(const TApeTagLayout &Layout) {
+  const auto items = ApeItems(Layout);
   TByteVec out;
-  if (Spec.Header) PutApeHeaderOrFooter(out, Spec, items.size(), true);
+  if (Layout.Header) PutApeHeaderOrFooter(out, Layout, items.size(), true);
   Put(out, items);
-  PutApeHeaderOrFooter(out, Spec, items.size(), false);
+  PutApeHeaderOrFooter(out, Layout, items.size(), false);
   return out;
 }
 
@@ -73,10 +73,10 @@ inline TByteVec ID3v1Block(const std::string &Title = "ID3v1 Title") {
 }
 
 // Audio bytes (not zero, not "TAG"), then the tag, then an ID3v1 tag if asked.
-inline TByteVec ApeFile(const TApeTagSpec &Spec, bool WithID3v1 = false,
+inline TByteVec ApeFile(const TApeTagLayout &Layout, bool WithID3v1 = false,
                         std::size_t AudioBytes = 300) {
   TByteVec out(AudioBytes, 0x55);
-  Put(out, ApeTag(Spec));
+  Put(out, ApeTag(Layout));
   if (WithID3v1) Put(out, ID3v1Block());
   return out;
 }

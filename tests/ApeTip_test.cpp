@@ -11,7 +11,7 @@ namespace peekwell {
 namespace {
 
 using test::ApeFile;
-using test::TApeTagSpec;
+using test::TApeTagLayout;
 using test::TByteVec;
 
 const std::string Footer = "\r\n(Provided by Peekwell)";

@@ -1,5 +1,5 @@
 // A small ASF writer for the WMA tests: GUIDs, objects and content
-// descriptors, laid out as in the ASF specification (revision 01.20.03).
+// descriptors, laid out as in the ASF format document (revision 01.20.03).
 #pragma once
 
 #include <cstdint>

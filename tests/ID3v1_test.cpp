@@ -11,7 +11,7 @@ using namespace std::string_literals;
 using test::TByteVec;
 
 // One field per line; each text is padded with zero bytes to its width.
-struct TTagSpec {
+struct TTagLayout {
   std::string Magic = "TAG";
   std::string Title = "Title";
   std::string Artist = "Artist";
@@ -27,7 +27,7 @@ void PutField(TByteVec &Out, const std::string &Text, std::size_t Width) {
   test::Put(Out, field);
 }
 
-TByteVec Id3v1Block(const TTagSpec &s) {
+TByteVec Id3v1Block(const TTagLayout &s) {
   TByteVec b;
   PutField(b, s.Magic, 3);
   PutField(b, s.Title, 30);
@@ -49,7 +49,7 @@ std::string Comment28(const std::string &Text, char Separator, char Track) {
 TEST(ID3v1, DecodeRules) {
   struct Case {
     const char *Name;
-    TTagSpec Spec;
+    TTagLayout Layout;
     bool Found;
     int Version;
     std::string Title, Comment;
@@ -75,7 +75,7 @@ TEST(ID3v1, DecodeRules) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     TID3v1 tag;
-    tag.Decode(Id3v1Block(c.Spec));
+    tag.Decode(Id3v1Block(c.Layout));
     EXPECT_EQ(tag.TagFound(), c.Found);
     EXPECT_EQ(tag.TagVersion(), c.Version);
     EXPECT_EQ(tag.Title(), c.Title);

@@ -28,7 +28,7 @@ void PutSyncSafe(TByteVec &Out, std::uint32_t Value) {
 
 // One ID3v2 tag: header, frames, padding. The size field covers frames and
 // padding unless given.
-struct TTagSpec {
+struct TTagLayout {
   int Version = 3;
   unsigned Flags = 0;
   std::vector<TFrame> Frames;
@@ -36,7 +36,7 @@ struct TTagSpec {
   std::optional<std::uint32_t> Size{};
 };
 
-TByteVec Id3v2Tag(const TTagSpec &s) {
+TByteVec Id3v2Tag(const TTagLayout &s) {
   TByteVec frames;
   for (const auto &f : s.Frames) {
     test::Put(frames, f.Id);
@@ -121,7 +121,7 @@ TEST(ID3v2, FramesToFields) {
   const std::string big = Text(std::string(999, 'b'));  // 1000 bytes
   struct Case {
     const char *Name;
-    TTagSpec Spec;
+    TTagLayout Layout;
     const std::string &(TID3v2::*Field)() const;
     std::string Expected;
   } cases[] = {
@@ -201,7 +201,7 @@ TEST(ID3v2, FramesToFields) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
-    const auto r = Analyzed(WithAudio(Id3v2Tag(c.Spec)));
+    const auto r = Analyzed(WithAudio(Id3v2Tag(c.Layout)));
     EXPECT_TRUE(r.Ok);
     EXPECT_TRUE(r.Tag.TagFound());
     EXPECT_EQ((r.Tag.*c.Field)(), c.Expected);
@@ -233,12 +233,12 @@ TEST(ID3v2, FrameWalkIsCapped) {
 
 TEST(ID3v2, AnalyzeReadsTheFileOnceInSmallBlocks) {
   test::TTempDir dir;
-  const TTagSpec spec{.Frames = {
+  const TTagLayout layout{.Frames = {
                           {"TIT2", Text("Song")},
                           {"TPE1", Text("Band")},
                           {"COMM", "\0eng\0Hi"s},
                       }};
-  const auto small = dir.Write("small.mp3", WithAudio(Id3v2Tag(spec), 100));
+  const auto small = dir.Write("small.mp3", WithAudio(Id3v2Tag(layout), 100));
   platform::ResetFileCounters();
   TID3v2 tag;
   EXPECT_TRUE(tag.Analyze(small));

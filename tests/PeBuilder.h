@@ -1,6 +1,6 @@
 // Byte builders for version resources and the PE images that carry them
 // (VS_VERSIONINFO as the version-information documentation lays it out; PE
-// headers and the resource tree as in the PE/COFF specification). Every
+// headers and the resource tree as in the PE/COFF format). Every
 // builder gives valid bytes by default; tests corrupt one field at a time.
 #pragma once
 
@@ -87,7 +87,7 @@ struct TStringTable {
   std::vector<std::pair<std::u16string, std::u16string>> Values;
 };
 
-struct TVersionSpec {
+struct TVersionLayout {
   TByteVec Fixed = FixedInfo();
   std::vector<TStringTable> Tables{{u"040904E4",
                                     {{u"CompanyName", u"Peekwell Project"},
@@ -104,7 +104,7 @@ struct TVersionSpec {
   std::size_t TranslationTail = 0;
 };
 
-inline TVerBlock VersionTree(const TVersionSpec &S) {
+inline TVerBlock VersionTree(const TVersionLayout &S) {
   TVerBlock root{.Key = u"VS_VERSION_INFO", .Value = S.Fixed};
   TVerBlock sfi{.Key = u"StringFileInfo", .Type = 1};
   for (const auto &t : S.Tables) {
@@ -123,7 +123,7 @@ inline TVerBlock VersionTree(const TVersionSpec &S) {
   return root;
 }
 
-inline TByteVec VersionBlock(const TVersionSpec &S = {}) { return EncodeBlock(VersionTree(S)); }
+inline TByteVec VersionBlock(const TVersionLayout &S = {}) { return EncodeBlock(VersionTree(S)); }
 
 // A PE image with one section, .rsrc, holding a resource tree with one
 // resource of type ResourceType and name ResourceName, in one or more
@@ -140,7 +140,7 @@ struct TPeImage {
   std::size_t NameDir = 0, LanguageDir = 0, DataEntry = 0, Data = 0;
 };
 
-struct TPeSpec {
+struct TPeLayout {
   bool Pe32Plus = true;
   std::uint32_t ResourceType = 16;
   std::uint32_t ResourceName = 1;
@@ -161,7 +161,7 @@ inline void SetU32(TByteVec &B, std::size_t At, std::uint32_t V) {
   for (int i = 0; i < 4; ++i) B[At + i] = static_cast<std::uint8_t>(V >> (8 * i));
 }
 
-inline TPeImage PeWithResource(const TByteVec &Resource, const TPeSpec &S = {}) {
+inline TPeImage PeWithResource(const TByteVec &Resource, const TPeLayout &S = {}) {
   TPeImage pe;
   auto &b = pe.Bytes;
   // MS-DOS header: "MZ" and e_lfanew.
@@ -250,7 +250,7 @@ inline TPeImage PeWithResource(const TByteVec &Resource, const TPeSpec &S = {}) 
   return pe;
 }
 
-inline TPeImage PeWithVersion(const TVersionSpec &V = {}, const TPeSpec &S = {}) {
+inline TPeImage PeWithVersion(const TVersionLayout &V = {}, const TPeLayout &S = {}) {
   return PeWithResource(VersionBlock(V), S);
 }
 

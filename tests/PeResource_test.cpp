@@ -214,14 +214,14 @@ TEST(PeResource, ChoosesTheResourceAsTheSystemDoes) {
   test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
-    test::TPeSpec spec{.ResourceName = c.ResourceName};
+    test::TPeLayout layout{.ResourceName = c.ResourceName};
     for (const auto id : c.Languages) {
       char16_t hex[5];
       for (int i = 0; i < 4; ++i) hex[i] = u"0123456789ABCDEF"[(id >> (12 - 4 * i)) & 15];
       hex[4] = 0;
-      spec.Languages.push_back({id, version(hex)});
+      layout.Languages.push_back({id, version(hex)});
     }
-    auto data = DataOf(dir.Write("many.dll", test::PeWithResource({}, spec).Bytes));
+    auto data = DataOf(dir.Write("many.dll", test::PeWithResource({}, layout).Bytes));
     TVersionValue v;
     ASSERT_TRUE(VersionQueryValue(data, "\\StringFileInfo\\040904E4\\FileVersion", v));
     EXPECT_EQ(TextAt(data, v), std::string(c.Expected.begin(), c.Expected.end()));
@@ -263,8 +263,8 @@ class VersionQuery : public ::testing::Test {
     data.resize(2 * block.size());
     return data;
   }
-  std::vector<std::uint8_t> Data(const test::TVersionSpec &Spec = {}) {
-    return Data(test::VersionTree(Spec));
+  std::vector<std::uint8_t> Data(const test::TVersionLayout &Layout = {}) {
+    return Data(test::VersionTree(Layout));
   }
 };
 

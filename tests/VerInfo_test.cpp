@@ -9,10 +9,10 @@
 namespace peekwell {
 namespace {
 
-using test::TVersionSpec;
+using test::TVersionLayout;
 
-std::string Write(const test::TTempDir &Dir, const TVersionSpec &Spec) {
-  return Dir.Write("v.exe", test::PeWithVersion(Spec).Bytes);
+std::string Write(const test::TTempDir &Dir, const TVersionLayout &Layout) {
+  return Dir.Write("v.exe", test::PeWithVersion(Layout).Bytes);
 }
 
 std::vector<std::string> TranslationsOf(const TkyrFileVersionInfo &Info) {
@@ -52,11 +52,11 @@ TEST(VerInfo, TranslationRules) {
 
 TEST(VerInfo, ValuesComeFromTheFirstTranslation) {
   test::TTempDir dir;
-  const TVersionSpec spec{
+  const TVersionLayout layout{
       .Tables = {{u"040904E4", {{u"FileVersion", u"english"}}},
                  {u"040704B0", {{u"FileVersion", u"deutsch"}, {u"Comments", u""}}}},
       .Translations = std::vector<std::uint32_t>{0x04B00407, 0}};
-  const TkyrFileVersionInfo info(Write(dir, spec));
+  const TkyrFileVersionInfo info(Write(dir, layout));
   EXPECT_EQ(info.PredefinedValue(4), "deutsch");
   EXPECT_EQ(info.LanguageName(0), "German (Germany)");
   // The fallback entry "040904E4" carries the code 0, so language 0.
@@ -75,12 +75,12 @@ TEST(VerInfo, ValuesComeFromTheFirstTranslation) {
 
 TEST(VerInfo, EveryPredefinedKey) {
   test::TTempDir dir;
-  TVersionSpec spec{.Tables = {{u"040904E4", {}}}};
+  TVersionLayout layout{.Tables = {{u"040904E4", {}}}};
   for (const char *key : PredefinedKeys) {
     std::u16string k(key, key + std::char_traits<char>::length(key));
-    spec.Tables[0].Values.push_back({k, u"=" + k});
+    layout.Tables[0].Values.push_back({k, u"=" + k});
   }
-  const TkyrFileVersionInfo info(Write(dir, spec));
+  const TkyrFileVersionInfo info(Write(dir, layout));
   for (std::int32_t i = 1; i <= 12; ++i)
     EXPECT_EQ(info.PredefinedValue(i), std::string("=") + PredefinedKeys[i - 1]);
 }

@@ -8,7 +8,7 @@
 namespace peekwell {
 namespace {
 
-using test::TVersionSpec;
+using test::TVersionLayout;
 
 constexpr std::string_view Footer = "\r\n(Provided by Peekwell)";
 
@@ -21,7 +21,7 @@ std::string TipOf(const std::string &Path) {
 TEST(VersionTip, Layouts) {
   struct Case {
     const char *Name;
-    TVersionSpec Spec;
+    TVersionLayout Layout;
     std::string Expected;
   };
   const std::vector<Case> cases = {
@@ -64,7 +64,7 @@ TEST(VersionTip, Layouts) {
   test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
-    const auto path = dir.Write("v.dll", test::PeWithVersion(c.Spec).Bytes);
+    const auto path = dir.Write("v.dll", test::PeWithVersion(c.Layout).Bytes);
     EXPECT_EQ(fixtures::Escape(TipOf(path)), fixtures::Escape(c.Expected + std::string(Footer)));
   }
 }

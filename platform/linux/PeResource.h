@@ -1,4 +1,4 @@
-// Finding the version resource of a PE file (PE/COFF specification: the MS-DOS
+// Finding the version resource of a PE file (after the PE/COFF format: the MS-DOS
 // stub's e_lfanew, the COFF file header, the PE32/PE32+ optional header with
 // its resource data directory, the section table and the three-level
 // resource directory tree: type, name, language).
