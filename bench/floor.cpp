@@ -10,8 +10,9 @@
 // read); skipping costs no call. Only as much parsing is done as is needed
 // to know where the next read goes.
 // --blocks: the least I/O we could think of: one read of the head of the
-// file (16 KiB) and, for kinds read from the end, one of the tail; PE files
-// as in the pattern floor.
+// file (8 KiB, which holds the tag and first frames of nearly every file)
+// and, for kinds read from the end, one of the tail; PE files as in the
+// pattern floor.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -286,7 +287,7 @@ void Text(const TFd &F) {
 
 // --blocks: the head, and the tail where the kind is read from the end.
 void Blocks(const TFd &F, char Kind) {
-  static std::uint8_t b[16384], t[12010];
+  static std::uint8_t b[8192], t[12010];
   if (Kind == 't') {
     F.Read(0, b, 769);
     return;
@@ -297,7 +298,7 @@ void Blocks(const TFd &F, char Kind) {
   }
   const std::int64_t size = F.Size();
   if (Kind != 'a') F.Read(0, b, sizeof b);
-  const std::int64_t tail = Kind == 'o' ? 12010 : Kind == 'm' ? 128 : Kind == 'a' ? 16384 : 0;
+  const std::int64_t tail = Kind == 'o' ? 12010 : Kind == 'm' ? 128 : Kind == 'a' ? 8192 : 0;
   if (tail > 0) F.Read(std::max<std::int64_t>(0, size - tail), Kind == 'a' ? b : t, std::size_t(std::min(tail, size)));
 }
 
