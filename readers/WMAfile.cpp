@@ -54,9 +54,6 @@ constexpr std::size_t MinObjectSize = 24;
 // values the decoders skip (a Content Description holds at most 5 strings
 // of 65535 bytes; larger Extended Content Descriptions carry pictures).
 constexpr std::size_t MaxObjectBytes = 1u << 20;
-// What every read takes beyond the bytes asked for: most headers fit in the
-// first read.
-constexpr std::size_t BlockSize = 8u << 10;
 
 // File Properties Object: Maximum Bitrate (32 bits) at 100.
 constexpr std::size_t MaxBitRateOffset = 100;
