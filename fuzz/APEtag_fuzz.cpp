@@ -48,12 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
                         &tag.Comment(), &tag.CopyrightMessage()})
     if (v->size() > MaxFieldBytes) std::abort();
 
-  const auto tip = ComposeTip(path);
-  const std::string_view footer = TipFooter;
-  if (!tip.Completed) std::abort();
-  if (!tip.Text.empty() && (tip.Text.size() < footer.size() ||
-                            tip.Text.compare(tip.Text.size() - footer.size(), footer.size(),
-                                             footer) != 0))
-    std::abort();
+  if (!fuzz::IsSoundTip(ComposeTip(path))) std::abort();
   return 0;
 }

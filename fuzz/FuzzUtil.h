@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "shellext/Compose.h"
+#include "shellext/TipLayout.h"
 
 namespace peekwell::fuzz {
 
@@ -19,6 +23,18 @@ inline std::string ScratchFile(const char *Extension, const std::uint8_t *Data, 
     std::fclose(f);
   }
   return path;
+}
+
+inline bool EndsWithFooter(std::string_view Text) {
+  const std::string_view footer = TipFooter;
+  return Text.size() >= footer.size() && Text.substr(Text.size() - footer.size()) == footer;
+}
+
+// A composition that completed with one of the forms every tip has: empty,
+// the shortcut message, or ending with the footer.
+inline bool IsSoundTip(const TComposedTip &Tip) {
+  return Tip.Completed && (Tip.Text.empty() || Tip.Text == "Could not extract shell link info..." ||
+                           EndsWithFooter(Tip.Text));
 }
 
 }  // namespace peekwell::fuzz

@@ -25,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   if (frame.Detected && (frame.Offset < 0 || frame.Offset > 1729)) std::abort();
 
   const auto tip = peekwell::ComposeTip(peekwell::fuzz::ScratchFile(".mp3", Data, Size));
-  if (!tip.Completed) std::abort();
+  if (!peekwell::fuzz::IsSoundTip(tip)) std::abort();
   return 0;
 }

@@ -16,11 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     std::abort();  // a failed decode leaves nothing behind
 
   const auto path = peekwell::fuzz::ScratchFile(".lnk", Data, Size);
-  const auto tip = peekwell::ComposeTip(path);
-  const std::string_view text = tip.Text;
-  const std::string_view footer = peekwell::TipFooter;
-  const bool ok = text.empty() || text == "Could not extract shell link info..." ||
-                  (text.size() >= footer.size() && text.substr(text.size() - footer.size()) == footer);
-  if (!tip.Completed || !ok) std::abort();
+  if (!peekwell::fuzz::IsSoundTip(peekwell::ComposeTip(path))) std::abort();
   return 0;
 }

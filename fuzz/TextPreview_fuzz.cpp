@@ -9,9 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
   const auto path = peekwell::fuzz::ScratchFile(".txt", Data, Size);
   const auto tip = peekwell::ComposeTip(path);
-  const std::string_view footer = peekwell::TipFooter;
-  if (!tip.Completed || tip.Text.size() < footer.size() ||
-      tip.Text.compare(tip.Text.size() - footer.size(), footer.size(), footer) != 0)
-    std::abort();
+  if (!tip.Completed || !peekwell::fuzz::EndsWithFooter(tip.Text)) std::abort();
   return 0;
 }

@@ -32,12 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   }
 
   const auto tip = ComposeTip(path);
-  const std::string_view footer = TipFooter;
-  if (!tip.Completed) std::abort();
-  if (!tip.Text.empty() && (tip.Text.size() < footer.size() ||
-                            tip.Text.compare(tip.Text.size() - footer.size(), footer.size(),
-                                             footer) != 0))
-    std::abort();
+  if (!fuzz::IsSoundTip(tip)) std::abort();
   if (tip.Text.empty() != !wma.IsValid()) std::abort();
   return 0;
 }

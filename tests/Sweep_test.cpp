@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "fuzz/FuzzUtil.h"
 #include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
 
@@ -37,18 +37,12 @@ std::string Read(const std::filesystem::path &Path) {
   return s.str();
 }
 
-bool EndsWith(const std::string &Text, std::string_view End) {
-  return Text.size() >= End.size() && Text.compare(Text.size() - End.size(), End.size(), End) == 0;
-}
-
 // A tip is acceptable when it is empty, the shortcut message, or ends with
 // the footer; only a text file that cannot be opened may fail, and these
 // can always be opened.
 void ExpectSoundTip(const std::string &Path, const std::string &What) {
   const auto tip = ComposeTip(Path);
-  const bool sound = tip.Completed && (tip.Text.empty() || EndsWith(tip.Text, TipFooter) ||
-                                       tip.Text == "Could not extract shell link info...");
-  EXPECT_TRUE(sound) << What << ": " << fixtures::Escape(tip.Text);
+  EXPECT_TRUE(fuzz::IsSoundTip(tip)) << What << ": " << fixtures::Escape(tip.Text);
 }
 
 TEST(Sweep, EveryTruncation) {
