@@ -10,3 +10,7 @@ lame --quiet -b 32 -m m --id3v1-only --tt "Brown Noise (CBR)" --ta "Peekwell" \
   --tl "Samples" --ty 2024 --tc "ID3v1.1 sample" --tn 2 --tg "Ambient" "$tmp/in.wav" old-tag.mp3
 ffmpeg -v error -y -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=0.5" -ac 1 \
   -c:a pcm_s16le tone.wav
+# A RIFF wave file whose data chunk holds MPEG Layer III frames (format tag
+# 0x55), as broadcast and dictation tools write them: its frames are found.
+ffmpeg -v error -y -f lavfi -i "sine=frequency=440:duration=2" -ar 22050 -ac 1 \
+  -c:a libmp3lame -b:a 32k -fflags +bitexact -flags:a +bitexact mpeg-in-riff.wav
