@@ -36,7 +36,7 @@ struct TFd {
     if (Fd >= 0) ::close(Fd);
   }
   std::int64_t Size() const {
-    struct stat st{};
+    struct stat st {};
     return ::fstat(Fd, &st) == 0 ? st.st_size : -1;
   }
   // One pread; returns the count read (0 at or past the end), -1 on error.
@@ -52,7 +52,8 @@ std::uint32_t Be32(const std::uint8_t *p) {
   return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
 }
 std::uint32_t Le32(const std::uint8_t *p) {
-  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+         std::uint32_t(p[3]) << 24;
 }
 std::uint16_t Le16(const std::uint8_t *p) { return std::uint16_t(p[0] | p[1] << 8); }
 std::uint32_t Safe(const std::uint8_t *p) {
@@ -76,27 +77,32 @@ std::int64_t Id3v2(const TFd &F, std::int64_t Size) {
   for (int i = 0; i < MaxRecords && pos < tag && pos < Size; ++i) {
     const long n = F.Read(pos, b, sizeof b);
     if (n < hdr || b[0] < 'A' || b[0] > 'Z') break;
-    const std::int64_t body = h[3] == 2 ? (b[3] << 16 | b[4] << 8 | b[5])
-                              : h[3] == 3 ? Be32(b + 4) : Safe(b + 4);
+    const std::int64_t body = h[3] == 2   ? (b[3] << 16 | b[4] << 8 | b[5])
+                              : h[3] == 3 ? Be32(b + 4)
+                                          : Safe(b + 4);
     pos += hdr + body;
   }
   return tag;
 }
 
 bool Plausible(const std::uint8_t *p) {
-  return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0 && ((p[1] >> 3) & 3) != 1 && ((p[1] >> 1) & 3) != 0 &&
-         (p[2] >> 4) != 15 && (p[2] >> 4) != 0 && ((p[2] >> 2) & 3) != 3 && (p[3] & 3) != 2;
+  return p[0] == 0xFF && (p[1] & 0xE0) == 0xE0 && ((p[1] >> 3) & 3) != 1 &&
+         ((p[1] >> 1) & 3) != 0 && (p[2] >> 4) != 15 && (p[2] >> 4) != 0 &&
+         ((p[2] >> 2) & 3) != 3 && (p[3] & 3) != 2;
 }
 
 int FrameLength(const std::uint8_t *p) {
   static const int Rates[2][4][16] = {
-      {{0}, {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+      {{0},
+       {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
        {0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256}},
-      {{0}, {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
+      {{0},
+       {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320},
        {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
        {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448}}};
-  static const int Hz[4][3] = {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
+  static const int Hz[4][3] = {
+      {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
   const int v = (p[1] >> 3) & 3, l = (p[1] >> 1) & 3, mpeg1 = v == 3;
   const int coef = l == 3 ? (mpeg1 ? 48 : 24) : (mpeg1 ? 144 : 72);
   const int hz = Hz[v][(p[2] >> 2) & 3];
@@ -181,8 +187,10 @@ void Ogg(const TFd &F) {
 void Wma(const TFd &F) {
   static const std::uint8_t Header[16] = {0x30, 0x26, 0xB2, 0x75, 0x8E, 0x66, 0xCF, 0x11,
                                           0xA6, 0xD9, 0x00, 0xAA, 0x00, 0x62, 0xCE, 0x6C};
-  static const std::uint8_t FileProps[4] = {0xA1, 0xDC, 0xAB, 0x8C}, StreamProps[4] = {0x91, 0x07, 0xDC, 0xB7},
-                            Content[4] = {0x33, 0x26, 0xB2, 0x75}, Extended[4] = {0x40, 0xA4, 0xD0, 0xD2};
+  static const std::uint8_t FileProps[4] = {0xA1, 0xDC, 0xAB, 0x8C},
+                            StreamProps[4] = {0x91, 0x07, 0xDC, 0xB7},
+                            Content[4] = {0x33, 0x26, 0xB2, 0x75},
+                            Extended[4] = {0x40, 0xA4, 0xD0, 0xD2};
   const std::int64_t size = F.Size();
   std::uint8_t h[30];
   if (F.Read(0, h, 30) != 30 || std::memcmp(h, Header, 16) != 0) return;
@@ -242,8 +250,10 @@ void Pe(const TFd &F) {
   if (F.Read(pe + 24 + optSize, sec.data(), sec.size()) != long(sec.size())) return;
   auto toFile = [&](std::uint32_t Rva) -> std::int64_t {
     for (std::size_t i = 0; i + 40 <= sec.size(); i += 40) {
-      const std::uint32_t va = Le32(&sec[i + 12]), raw = Le32(&sec[i + 16]), ptr = Le32(&sec[i + 20]);
-      if (Rva >= va && Rva < va + std::max(raw, Le32(&sec[i + 8]))) return std::int64_t(ptr) + (Rva - va);
+      const std::uint32_t va = Le32(&sec[i + 12]), raw = Le32(&sec[i + 16]),
+                          ptr = Le32(&sec[i + 20]);
+      if (Rva >= va && Rva < va + std::max(raw, Le32(&sec[i + 8])))
+        return std::int64_t(ptr) + (Rva - va);
     }
     return -1;
   };
@@ -299,7 +309,9 @@ void Blocks(const TFd &F, char Kind) {
   const std::int64_t size = F.Size();
   if (Kind != 'a') F.Read(0, b, sizeof b);
   const std::int64_t tail = Kind == 'o' ? 12010 : Kind == 'm' ? 128 : Kind == 'a' ? 8192 : 0;
-  if (tail > 0) F.Read(std::max<std::int64_t>(0, size - tail), Kind == 'a' ? b : t, std::size_t(std::min(tail, size)));
+  if (tail > 0)
+    F.Read(std::max<std::int64_t>(0, size - tail), Kind == 'a' ? b : t,
+           std::size_t(std::min(tail, size)));
 }
 
 char KindOf(std::string_view Path) {
@@ -334,13 +346,27 @@ int main(int argc, char **argv) {
       continue;
     }
     switch (kind) {
-      case 'm': Mpeg(f); break;
-      case 'o': Ogg(f); break;
-      case 'w': Wma(f); break;
-      case 'a': Ape(f); break;
-      case 'l': Lnk(f); break;
-      case 'p': Pe(f); break;
-      case 't': Text(f); break;
+      case 'm':
+        Mpeg(f);
+        break;
+      case 'o':
+        Ogg(f);
+        break;
+      case 'w':
+        Wma(f);
+        break;
+      case 'a':
+        Ape(f);
+        break;
+      case 'l':
+        Lnk(f);
+        break;
+      case 'p':
+        Pe(f);
+        break;
+      case 't':
+        Text(f);
+        break;
     }
   }
   std::printf("%llu\n", static_cast<unsigned long long>(Sum));

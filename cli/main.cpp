@@ -49,11 +49,21 @@ void AppendJsonString(std::string &Out, std::string_view Utf8) {
   for (const char ch : Utf8) {
     const auto c = static_cast<unsigned char>(ch);
     switch (c) {
-      case '"': Out += "\\\""; break;
-      case '\\': Out += "\\\\"; break;
-      case '\n': Out += "\\n"; break;
-      case '\r': Out += "\\r"; break;
-      case '\t': Out += "\\t"; break;
+      case '"':
+        Out += "\\\"";
+        break;
+      case '\\':
+        Out += "\\\\";
+        break;
+      case '\n':
+        Out += "\\n";
+        break;
+      case '\r':
+        Out += "\\r";
+        break;
+      case '\t':
+        Out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           char buf[8];
@@ -92,9 +102,12 @@ int main(int argc, char **argv) {
   std::vector<std::u16string> files;
   for (auto &arg : platform::CommandLineArguments(argc, argv)) {
     if (!optionsDone && arg.size() > 1 && arg[0] == u'-') {
-      if (arg == u"--") optionsDone = true;
-      else if (arg == u"--raw") raw = true;
-      else if (arg == u"--json") json = true;
+      if (arg == u"--")
+        optionsDone = true;
+      else if (arg == u"--raw")
+        raw = true;
+      else if (arg == u"--json")
+        json = true;
       else if (arg == u"--help" || arg == u"-h") {
         std::fwrite(Usage.data(), 1, Usage.size(), stdout);
         return 0;

@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     Check(ogg.BitRateNominal() == 0 || (ogg.BitRateNominal() >= 16 && ogg.BitRateNominal() <= 350));
     const double duration = ogg.Duration();
     Check(std::isfinite(duration) && duration >= 0);
-    Check(ogg.Title().size() <= ogg::MaxCommentBytes && ogg.Comment().size() <= ogg::MaxCommentBytes);
+    Check(ogg.Title().size() <= ogg::MaxCommentBytes &&
+          ogg.Comment().size() <= ogg::MaxCommentBytes);
   } else {
     Check(ogg.Title().empty() && ogg.Samples() == 0 && !ogg.Corrupted());
   }

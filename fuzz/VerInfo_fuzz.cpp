@@ -27,8 +27,9 @@ void CheckTip(const std::string &Path) {
 }
 
 void QueryAll(std::span<std::uint8_t> Data) {
-  for (const char *path : {"\\", "\\VarFileInfo\\Translation", "\\StringFileInfo\\040904E4\\FileVersion",
-                           "\\StringFileInfo\\040904B0\\CompanyName", "\\StringFileInfo"}) {
+  for (const char *path :
+       {"\\", "\\VarFileInfo\\Translation", "\\StringFileInfo\\040904E4\\FileVersion",
+        "\\StringFileInfo\\040904B0\\CompanyName", "\\StringFileInfo"}) {
     peekwell::platform::TVersionValue v;
     if (peekwell::platform::VersionQueryValue(Data, path, v) &&
         (v.Offset > Data.size() || v.Length > Data.size() - v.Offset))

@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
         wma.SampleRate() > 96000 || !(wma.Duration() > 0) || wma.BitRate() < 0 ||
         wma.BitRate() >= 320 || wma.FileSize() != static_cast<std::int64_t>(Size))
       std::abort();
-    for (const auto *t : {&wma.Title(), &wma.Artist(), &wma.Album(), &wma.Year(), &wma.Genre(),
-                          &wma.Comment()})
+    for (const auto *t :
+         {&wma.Title(), &wma.Artist(), &wma.Album(), &wma.Year(), &wma.Genre(), &wma.Comment()})
       if (t->size() > 250) std::abort();
   } else if (wma.FileSize() != 0 || !wma.Title().empty() || wma.Track() != 0) {
     std::abort();

@@ -1,5 +1,4 @@
 #include "platform/File.h"
-
 #include "platform/FileCounters.h"
 
 namespace peekwell::platform {
@@ -7,7 +6,7 @@ namespace peekwell::platform {
 namespace {
 thread_local TFileCounters Counters;
 thread_local std::function<void()> ReadHook;
-}
+}  // namespace
 
 TFileCounters &MutableFileCounters() { return Counters; }
 TFileCounters FileCounters() { return Counters; }

@@ -7,4 +7,4 @@ namespace peekwell::platform {
 TFileCounters &MutableFileCounters();
 // Runs the read hook, if a test set one.
 void BeforeRead();
-}
+}  // namespace peekwell::platform

@@ -3,8 +3,8 @@
 namespace peekwell::platform {
 
 namespace {
-constexpr std::size_t HeaderSize = 0x4C;      // ShellLinkHeader
-constexpr std::size_t FlagsOffset = 0x14;     // LinkFlags
+constexpr std::size_t HeaderSize = 0x4C;   // ShellLinkHeader
+constexpr std::size_t FlagsOffset = 0x14;  // LinkFlags
 constexpr std::uint32_t HasLinkTargetIdList = 0x1;
 }  // namespace
 

@@ -30,9 +30,7 @@ const TMemoryRegistry::TTree &TMemoryRegistry::Tree(TRegistryRoot Root) const {
   return Root == TRegistryRoot::ClassesRoot ? FClassesRoot : FLocalMachine;
 }
 
-bool TMemoryRegistry::Refused(const TRecord &Record) const {
-  return FRefuse && FRefuse(Record);
-}
+bool TMemoryRegistry::Refused(const TRecord &Record) const { return FRefuse && FRefuse(Record); }
 
 void TMemoryRegistry::Create(TRegistryRoot Root, const std::string &Key) {
   TTree &tree = Tree(Root);
@@ -60,8 +58,12 @@ bool TMemoryRegistry::CreateKey(TRegistryRoot Root, const std::string &Key) {
 
 bool TMemoryRegistry::SetValue(TRegistryRoot Root, const std::string &Key, const std::string &Name,
                                TRegistryType Type, std::span<const std::uint8_t> Data) {
-  TRecord record{TOperation::SetValue, Root, Key, Name,
-                 TRegistryValue{Type, std::vector<std::uint8_t>(Data.begin(), Data.end())}, false};
+  TRecord record{TOperation::SetValue,
+                 Root,
+                 Key,
+                 Name,
+                 TRegistryValue{Type, std::vector<std::uint8_t>(Data.begin(), Data.end())},
+                 false};
   if (ValidPath(Key) && !Refused(record)) {
     Create(Root, Key);
     Tree(Root)[Folded(Key)].Values[Folded(Name)] = record.Value;

@@ -20,7 +20,7 @@ class TMemoryRegistry final : public TRegistry {
     TOperation Operation;
     TRegistryRoot Root;
     std::string Key;
-    std::string Name;     // SetValue, DeleteValue
+    std::string Name;      // SetValue, DeleteValue
     TRegistryValue Value;  // SetValue
     bool Succeeded = false;
   };
@@ -48,7 +48,7 @@ class TMemoryRegistry final : public TRegistry {
 
  private:
   struct TKey {
-    std::string Name;                           // as first created
+    std::string Name;                              // as first created
     std::map<std::string, TRegistryValue> Values;  // by lower-cased name
   };
   using TTree = std::map<std::string, TKey>;  // by lower-cased full path

@@ -28,11 +28,12 @@ std::uint32_t VersionInfoSize(const std::string &FileName, std::uint32_t &Handle
 
 // GetFileVersionInfoA: fills Data (of the size VersionInfoSize gave) with
 // the version data of FileName. False on failure; LastErrorCode() says why.
-bool VersionInfoData(const std::string &FileName, std::uint32_t Handle, std::span<std::uint8_t> Data);
+bool VersionInfoData(const std::string &FileName, std::uint32_t Handle,
+                     std::span<std::uint8_t> Data);
 
 // Where a value lies inside the version data.
 struct TVersionValue {
-  std::size_t Offset = 0;   // from the start of the data
+  std::size_t Offset = 0;    // from the start of the data
   std::uint32_t Length = 0;  // bytes of a binary value; characters of a text
 };
 

@@ -43,7 +43,9 @@ class TMemoryItems {
  public:
   explicit TMemoryItems(TBytes Items) : FItems(Items) {}
   std::int64_t Size() const { return static_cast<std::int64_t>(FItems.size()); }
-  TBytes From(std::int64_t Offset) const { return FItems.subspan(static_cast<std::size_t>(Offset)); }
+  TBytes From(std::int64_t Offset) const {
+    return FItems.subspan(static_cast<std::size_t>(Offset));
+  }
 
  private:
   TBytes FItems;

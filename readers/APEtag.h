@@ -27,9 +27,9 @@ inline constexpr std::size_t Title = 0, Artist = 1, Album = 2, Track = 3, Year =
                              Comment = 6, Copyright = 7;
 }
 
-inline constexpr std::size_t MaxFieldBytes = 250;  // the most bytes kept of one value
-inline constexpr std::size_t MaxKeyBytes = 255;    // a longer key ends the item scan
-inline constexpr std::int32_t MaxItemCount = 1024; // the most items walked in one tag
+inline constexpr std::size_t MaxFieldBytes = 250;   // the most bytes kept of one value
+inline constexpr std::size_t MaxKeyBytes = 255;     // a longer key ends the item scan
+inline constexpr std::int32_t MaxItemCount = 1024;  // the most items walked in one tag
 inline constexpr std::int64_t ApeFooterBytes = 32;
 inline constexpr std::int64_t ID3v1Bytes = 128;
 

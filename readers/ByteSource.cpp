@@ -35,7 +35,8 @@ bool TFileSource::Read(std::int64_t Offset, std::size_t Count, TBytes &Out) {
   std::size_t want = Count > BlockSize ? Count + BlockSize : BlockSize;
   if (FSize >= 0) {
     if (Offset >= FSize) return true;
-    want = static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(want), FSize - Offset));
+    want = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(want), FSize - Offset));
   }
   FBlock.resize(want);
   FBlockOffset = -1;

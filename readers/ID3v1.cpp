@@ -44,14 +44,14 @@ constexpr std::string_view GenreNameList[] = {
     "Satire", "Slow Jam", "Club", "Tango", "Samba", "Folklore", "Ballad", "Power Ballad",
     "Rhythmic Soul", "Freestyle",
     // 120-129
-    "Duet", "Punk Rock", "Drum Solo", "A capella", "Euro-House", "Dance Hall", "Goa",
-    "Drum & Bass", "Club-House", "Hardcore",
+    "Duet", "Punk Rock", "Drum Solo", "A capella", "Euro-House", "Dance Hall", "Goa", "Drum & Bass",
+    "Club-House", "Hardcore",
     // 130-139
     "Terror", "Indie", "BritPop", "Negerpunk", "Polsk Punk", "Beat", "Christian Gangsta Rap",
     "Heavy Metal", "Black Metal", "Crossover",
     // 140-147
-    "Contemporary Christian", "Christian Rock", "Merengue", "Salsa", "Trash Metal", "Anime",
-    "JPop", "Synthpop"};
+    "Contemporary Christian", "Christian Rock", "Merengue", "Salsa", "Trash Metal", "Anime", "JPop",
+    "Synthpop"};
 static_assert(std::size(GenreNameList) == GenreCount);
 }  // namespace
 
@@ -66,7 +66,8 @@ namespace {
 // Tag layout (offsets in the 128-byte block).
 constexpr std::size_t TitleOffset = 3, ArtistOffset = 33, AlbumOffset = 63;
 constexpr std::size_t YearOffset = 93, CommentOffset = 97;
-constexpr std::size_t SeparatorOffset = 125, GenreOffset = 127;  // the track byte follows the separator
+constexpr std::size_t SeparatorOffset = 125,
+                      GenreOffset = 127;  // the track byte follows the separator
 constexpr std::size_t TextWidth = 30, YearWidth = 4, CommentWidthV11 = 28;
 
 // A field at its full width with the trailing bytes 0 to 32 removed.

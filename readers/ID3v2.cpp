@@ -18,9 +18,22 @@ namespace {
 
 // Slots of the frame tables.
 enum TSlot : std::size_t {
-  SlotTitle, SlotArtist, SlotAlbum, SlotTrack, SlotYear, SlotGenre, SlotComment, SlotComposer,
-  SlotEncodedBy, SlotCopyright, SlotLanguages, SlotUserUrl, SlotRecordingTime,
-  SlotOriginalArtist, SlotContentGroup, SlotOriginalAlbum
+  SlotTitle,
+  SlotArtist,
+  SlotAlbum,
+  SlotTrack,
+  SlotYear,
+  SlotGenre,
+  SlotComment,
+  SlotComposer,
+  SlotEncodedBy,
+  SlotCopyright,
+  SlotLanguages,
+  SlotUserUrl,
+  SlotRecordingTime,
+  SlotOriginalArtist,
+  SlotContentGroup,
+  SlotOriginalAlbum
 };
 
 // Tag header: "ID3", major version, revision, flags, size (4 x 7 bits).
@@ -56,8 +69,8 @@ void TID3v2::Clear() {
   FTagVersion = 0;
   FTagSize = 0;
   FTrack = 0;
-  for (auto *s : {&FTitle, &FArtist, &FAlbum, &FYear, &FGenre, &FComment, &FComposer,
-                  &FEncodedBy, &FCopyrightMessage, &FLanguages, &FUserUrl})
+  for (auto *s : {&FTitle, &FArtist, &FAlbum, &FYear, &FGenre, &FComment, &FComposer, &FEncodedBy,
+                  &FCopyrightMessage, &FLanguages, &FUserUrl})
     s->clear();
 }
 
@@ -152,8 +165,7 @@ void TID3v2::Derive(const TFrameText &FrameText) {
 
   // "(17)Rock", "(17)": a leading genre reference in parentheses is dropped.
   FGenre = text(SlotGenre);
-  if (const auto close = FGenre.rfind(')'); close != std::string::npos)
-    FGenre.erase(0, close + 1);
+  if (const auto close = FGenre.rfind(')'); close != std::string::npos) FGenre.erase(0, close + 1);
 
   // COMM: encoding(1) language(3) description NUL text.
   FComment = Trim(AfterFirstZero(DropFirst(FrameText[SlotComment], 4)));

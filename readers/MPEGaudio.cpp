@@ -68,10 +68,10 @@ bool IsPlausibleHeader(TBytes Header) {
   TByteReader r(Header);
   const std::uint8_t b0 = r.U8(), b1 = r.U8(), b2 = r.U8(), b3 = r.U8();
   if (!r.Ok()) return false;
-  return b0 == 0xFF && (b1 & SyncMask) == SyncMask &&
-         ((b1 >> 3) & 3) != mpeg::VersionReserved && ((b1 >> 1) & 3) != mpeg::LayerReserved &&
-         (b2 >> 4) != BadBitRate && (b2 >> 4) != FreeFormat &&
-         ((b2 >> 2) & 3) != ReservedSampleRate && (b3 & 3) != ReservedEmphasis;
+  return b0 == 0xFF && (b1 & SyncMask) == SyncMask && ((b1 >> 3) & 3) != mpeg::VersionReserved &&
+         ((b1 >> 1) & 3) != mpeg::LayerReserved && (b2 >> 4) != BadBitRate &&
+         (b2 >> 4) != FreeFormat && ((b2 >> 2) & 3) != ReservedSampleRate &&
+         (b3 & 3) != ReservedEmphasis;
 }
 
 void UnpackHeader(TBytes Header, FrameInfo &Frame) {
@@ -107,10 +107,14 @@ bool HasZeroSideInfo(TBytes Window, std::size_t Index) {
 std::uint16_t SizeCoefficient(const FrameInfo &Frame) {
   const bool v1 = Frame.VersionIndex == mpeg::Version1;
   switch (Frame.LayerIndex) {
-    case mpeg::Layer1: return 48;
-    case mpeg::Layer2: return 144;
-    case mpeg::Layer3: return v1 ? 144 : 72;
-    default: return 0;
+    case mpeg::Layer1:
+      return 48;
+    case mpeg::Layer2:
+      return 144;
+    case mpeg::Layer3:
+      return v1 ? 144 : 72;
+    default:
+      return 0;
   }
 }
 
@@ -272,8 +276,8 @@ std::uint16_t TMPEGaudio::BitRate() const {
   const double coefficient = SizeCoefficient(FFirstFrame);
   if (HasVbrCounts() && coefficient > 0) {
     // Average frame length without padding, to kbit/s; a tie goes to even.
-    const double frame =
-        static_cast<double>(FVbrHeader.ByteCount) / FVbrHeader.FrameCount - PaddingBytes(FFirstFrame);
+    const double frame = static_cast<double>(FVbrHeader.ByteCount) / FVbrHeader.FrameCount -
+                         PaddingBytes(FFirstFrame);
     const double rate = std::nearbyint(frame * TableSampleRate(FFirstFrame) / coefficient / 1000);
     return static_cast<std::uint16_t>(static_cast<std::int64_t>(rate));
   }
@@ -287,7 +291,8 @@ double TMPEGaudio::Duration() const {
   if (HasVbrCounts()) {
     const double rate = TableSampleRate(FFirstFrame);
     if (rate <= 0) return 0;
-    const double samples = static_cast<double>(FVbrHeader.FrameCount) * SizeCoefficient(FFirstFrame) * 8;
+    const double samples =
+        static_cast<double>(FVbrHeader.FrameCount) * SizeCoefficient(FFirstFrame) * 8;
     return samples / rate;
   }
   const double bitRate = TableBitRate(FFirstFrame);

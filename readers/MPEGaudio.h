@@ -32,10 +32,10 @@ inline constexpr std::uint8_t ModeStereo = 0, ModeJointStereo = 1, ModeDualChann
 
 // The fields of one frame header.
 struct FrameInfo {
-  bool Detected = false;       // found and confirmed
-  std::int32_t Offset = 0;     // of the header within the search window
+  bool Detected = false;    // found and confirmed
+  std::int32_t Offset = 0;  // of the header within the search window
   std::uint16_t ByteLength = 0;
-  bool ZeroSideInfo = false;   // the six bytes after the header are zero
+  bool ZeroSideInfo = false;  // the six bytes after the header are zero
   std::array<std::uint8_t, 4> RawHeader{};
   std::uint8_t VersionIndex = 0;
   std::uint8_t LayerIndex = 0;

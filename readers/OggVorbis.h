@@ -123,10 +123,12 @@ class TOggVorbis {
 
   bool IsValid() const { return FValid; }
   std::int64_t FileSize() const { return FFileSize; }
-  std::uint8_t ChannelModeID() const { return FChannelModeID; }  // 0 unknown, 1 mono, 2 stereo
-  std::uint16_t SampleRate() const { return FSampleRate; }       // Hz, 0 outside 8000..48000
+  std::uint8_t ChannelModeID() const { return FChannelModeID; }     // 0 unknown, 1 mono, 2 stereo
+  std::uint16_t SampleRate() const { return FSampleRate; }          // Hz, 0 outside 8000..48000
   std::uint16_t BitRateNominal() const { return FBitRateNominal; }  // kbit/s, 0 outside 16..350
-  std::int64_t Samples() const { return FSamples; }  // granule position of the page found at the end
+  std::int64_t Samples() const {
+    return FSamples;
+  }  // granule position of the page found at the end
   const std::string &Title() const { return FTitle; }
   const std::string &Artist() const { return FArtist; }
   const std::string &Album() const { return FAlbum; }
@@ -137,9 +139,9 @@ class TOggVorbis {
   const std::string &Vendor() const { return FVendor; }
   const TID3v2 &ID3v2Tag() const { return FID3v2; }
 
-  double Duration() const;      // seconds
+  double Duration() const;        // seconds
   std::uint16_t BitRate() const;  // average kbit/s
-  bool Corrupted() const;       // recognised, but the stream lines would be unusable
+  bool Corrupted() const;         // recognised, but the stream lines would be unusable
 
  private:
   bool Read(TByteSource &Source);

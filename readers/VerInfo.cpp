@@ -131,7 +131,8 @@ std::string TkyrFileVersionInfo::PredefinedValue(std::int32_t KeyIndex) const {
   std::snprintf(path, sizeof path, "%s%s\\%s", "\\StringFileInfo\\",
                 FTranslations.front().Text.c_str(), PredefinedKeys[KeyIndex - 1]);
   platform::TVersionValue value;
-  if (!platform::VersionQueryValue(FVersionData, path, value) || value.Offset >= FVersionData.size())
+  if (!platform::VersionQueryValue(FVersionData, path, value) ||
+      value.Offset >= FVersionData.size())
     return {};
   // The zero-terminated text at the answer, never past the data's end.
   TByteReader r(FVersionData);

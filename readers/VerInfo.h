@@ -106,9 +106,9 @@ class TkyrFileVersionInfo {
 
 // Positions 1 to 12 of PredefinedValue.
 inline constexpr std::array<const char *, 12> PredefinedKeys{
-    "Comments",       "CompanyName",      "FileDescription", "FileVersion",
-    "InternalName",   "LegalCopyright",   "LegalTradeMarks", "OriginalFilename",
-    "ProductName",    "ProductVersion",   "SpecialBuild",    "PrivateBuild",
+    "Comments",     "CompanyName",    "FileDescription", "FileVersion",
+    "InternalName", "LegalCopyright", "LegalTradeMarks", "OriginalFilename",
+    "ProductName",  "ProductVersion", "SpecialBuild",    "PrivateBuild",
 };
 
 }  // namespace peekwell

@@ -19,11 +19,22 @@ namespace {
 // eight bytes as written.
 constexpr TGuid MakeGuid(std::uint32_t D1, std::uint16_t D2, std::uint16_t D3,
                          std::array<std::uint8_t, 8> D4) {
-  return {static_cast<std::uint8_t>(D1),       static_cast<std::uint8_t>(D1 >> 8),
-          static_cast<std::uint8_t>(D1 >> 16), static_cast<std::uint8_t>(D1 >> 24),
-          static_cast<std::uint8_t>(D2),       static_cast<std::uint8_t>(D2 >> 8),
-          static_cast<std::uint8_t>(D3),       static_cast<std::uint8_t>(D3 >> 8),
-          D4[0], D4[1], D4[2], D4[3], D4[4], D4[5], D4[6], D4[7]};
+  return {static_cast<std::uint8_t>(D1),
+          static_cast<std::uint8_t>(D1 >> 8),
+          static_cast<std::uint8_t>(D1 >> 16),
+          static_cast<std::uint8_t>(D1 >> 24),
+          static_cast<std::uint8_t>(D2),
+          static_cast<std::uint8_t>(D2 >> 8),
+          static_cast<std::uint8_t>(D3),
+          static_cast<std::uint8_t>(D3 >> 8),
+          D4[0],
+          D4[1],
+          D4[2],
+          D4[3],
+          D4[4],
+          D4[5],
+          D4[6],
+          D4[7]};
 }
 
 // {75B22630-668E-11CF-A6D9-00AA0062CE6C}
@@ -219,8 +230,8 @@ bool ReadData(TByteSource &Source, FileData &Data) {
     if (!object.Ok() || size < MinObjectSize || size > static_cast<std::uint64_t>(end - pos))
       return false;
     if (decode != nullptr) {
-      const auto bytes =
-          Exactly(Source, pos, static_cast<std::size_t>(std::min<std::uint64_t>(size, MaxObjectBytes)));
+      const auto bytes = Exactly(
+          Source, pos, static_cast<std::size_t>(std::min<std::uint64_t>(size, MaxObjectBytes)));
       if (bytes.empty()) return false;
       decode(bytes, Data);
     }

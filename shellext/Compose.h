@@ -57,7 +57,6 @@ class TTipAllocator {
 std::int32_t HandOverTip(const TComposedTip &Tip, TTipAllocator *Allocator, char16_t **Out);
 
 // ComposeTip then HandOverTip, as GetInfoTip does it.
-std::int32_t GetInfoTipFor(const std::string &FileName, TTipAllocator *Allocator,
-                           char16_t **Out);
+std::int32_t GetInfoTipFor(const std::string &FileName, TTipAllocator *Allocator, char16_t **Out);
 
 }  // namespace peekwell

@@ -70,8 +70,8 @@ void ComposeTextPreviewTip(const std::string &FileName, std::string &Text) {
   // buffer is zero behind the bytes read).
   const auto *zero = static_cast<const std::uint8_t *>(
       std::memchr(buffer.data(), 0, static_cast<std::size_t>(got)));
-  const std::size_t length =
-      zero != nullptr ? static_cast<std::size_t>(zero - buffer.data()) : static_cast<std::size_t>(got);
+  const std::size_t length = zero != nullptr ? static_cast<std::size_t>(zero - buffer.data())
+                                             : static_cast<std::size_t>(got);
   const std::string_view content(reinterpret_cast<const char *>(buffer.data()), length);
   const auto lines = SplitLines(content);
 

@@ -95,8 +95,7 @@ std::int32_t HandOverTip(const TComposedTip &Tip, TTipAllocator *Allocator, char
   return result;
 }
 
-std::int32_t GetInfoTipFor(const std::string &FileName, TTipAllocator *Allocator,
-                           char16_t **Out) {
+std::int32_t GetInfoTipFor(const std::string &FileName, TTipAllocator *Allocator, char16_t **Out) {
   if (Out == nullptr) return hr::Pointer;
   if (Allocator == nullptr) {
     *Out = nullptr;

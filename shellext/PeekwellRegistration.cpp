@@ -14,10 +14,10 @@ using platform::TRegistryRoot;
 
 // What a row does.
 enum class TAction {
-  Set,               // set the value; a failure ends the walk
-  SetIfKeyOpens,     // set the value when the key can be opened or created; else skip
-  SetOnNt5,          // Set, on the Windows NT family from version 5 on; else skip
-  DeleteKey,         // delete the key; failure is no error
+  Set,                    // set the value; a failure ends the walk
+  SetIfKeyOpens,          // set the value when the key can be opened or created; else skip
+  SetOnNt5,               // Set, on the Windows NT family from version 5 on; else skip
+  DeleteKey,              // delete the key; failure is no error
   DeleteValueIfKeyOpens,  // delete the value when the key opens; failure is no error
 };
 
@@ -41,22 +41,38 @@ constexpr std::array<TRegistryRow, 20> RegisterRows{{
     {TAction::Set, ClassesRoot, "CLSID\\<ClassKey>\\InprocServer32", "", "<LibraryPath>"},
     {TAction::Set, ClassesRoot, "CLSID\\<ClassKey>\\InprocServer32", "ThreadingModel", "Apartment"},
     {TAction::SetIfKeyOpens, LocalMachine, ApprovedKey, "<ClassKey>", "Peekwell Shell Extension"},
-    {TAction::Set, ClassesRoot, ".mp3\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".wav\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".wma\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".ogg\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".ape\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".txt\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".ini\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".log\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".diz\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".exe\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".dll\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".ocx\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".bak\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".que\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".lnk\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".bat\\shellex\\{00021500-0000-0000-C000-000000000046}", "", "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".mp3\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".wav\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".wma\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".ogg\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".ape\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".txt\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".ini\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".log\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".diz\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".exe\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".dll\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".ocx\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".bak\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".que\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".lnk\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
+    {TAction::Set, ClassesRoot, ".bat\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     "<ClassKey>"},
 }};
 
 // Only the leaf keys go; each extension's shellex key stays. Shortcuts get
@@ -65,21 +81,36 @@ constexpr std::array<TRegistryRow, 19> UnregisterRows{{
     {TAction::DeleteKey, ClassesRoot, "CLSID\\<ClassKey>\\InprocServer32", "", ""},
     {TAction::DeleteKey, ClassesRoot, "CLSID\\<ClassKey>", "", ""},
     {TAction::DeleteValueIfKeyOpens, LocalMachine, ApprovedKey, "<ClassKey>", ""},
-    {TAction::DeleteKey, ClassesRoot, ".mp3\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
-    {TAction::DeleteKey, ClassesRoot, ".wav\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
-    {TAction::DeleteKey, ClassesRoot, ".wma\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
-    {TAction::DeleteKey, ClassesRoot, ".ogg\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
-    {TAction::DeleteKey, ClassesRoot, ".ape\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
-    {TAction::DeleteKey, ClassesRoot, ".txt\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
-    {TAction::DeleteKey, ClassesRoot, ".ini\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
-    {TAction::DeleteKey, ClassesRoot, ".log\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
-    {TAction::DeleteKey, ClassesRoot, ".diz\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
-    {TAction::DeleteKey, ClassesRoot, ".exe\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
-    {TAction::DeleteKey, ClassesRoot, ".dll\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
-    {TAction::DeleteKey, ClassesRoot, ".ocx\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
-    {TAction::DeleteKey, ClassesRoot, ".bak\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
-    {TAction::DeleteKey, ClassesRoot, ".que\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
-    {TAction::DeleteKey, ClassesRoot, ".bat\\shellex\\{00021500-0000-0000-C000-000000000046}", "", ""},
+    {TAction::DeleteKey, ClassesRoot, ".mp3\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
+    {TAction::DeleteKey, ClassesRoot, ".wav\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
+    {TAction::DeleteKey, ClassesRoot, ".wma\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
+    {TAction::DeleteKey, ClassesRoot, ".ogg\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
+    {TAction::DeleteKey, ClassesRoot, ".ape\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
+    {TAction::DeleteKey, ClassesRoot, ".txt\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
+    {TAction::DeleteKey, ClassesRoot, ".ini\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
+    {TAction::DeleteKey, ClassesRoot, ".log\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
+    {TAction::DeleteKey, ClassesRoot, ".diz\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
+    {TAction::DeleteKey, ClassesRoot, ".exe\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
+    {TAction::DeleteKey, ClassesRoot, ".dll\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
+    {TAction::DeleteKey, ClassesRoot, ".ocx\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
+    {TAction::DeleteKey, ClassesRoot, ".bak\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
+    {TAction::DeleteKey, ClassesRoot, ".que\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
+    {TAction::DeleteKey, ClassesRoot, ".bat\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
+     ""},
     {TAction::SetOnNt5, ClassesRoot, ".lnk\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
      "{00021401-0000-0000-C000-000000000046}"},
 }};
@@ -136,8 +167,7 @@ void Walk(const TRegistryRow &Row, platform::TRegistry &Registry, const std::str
       if (Registry.CreateKey(Row.Root, key)) SetString(Registry, Row.Root, key, name, data);
       break;
     case TAction::SetOnNt5:
-      if (Host.Version.PlatformId == NtPlatform &&
-          Host.Version.MajorVersion >= FirstRestoringMajor)
+      if (Host.Version.PlatformId == NtPlatform && Host.Version.MajorVersion >= FirstRestoringMajor)
         SetString(Registry, Row.Root, key, name, data);
       break;
     case TAction::DeleteKey:

@@ -14,8 +14,8 @@
 namespace peekwell {
 
 // The class identifier of TPeekwell: {DFE8E747-F90A-4F74-A8B2-ABFAED3B3629}.
-inline constexpr CLSID PeekwellClassId = {0xDFE8E747, 0xF90A, 0x4F74,
-                                          {0xA8, 0xB2, 0xAB, 0xFA, 0xED, 0x3B, 0x36, 0x29}};
+inline constexpr CLSID PeekwellClassId = {
+    0xDFE8E747, 0xF90A, 0x4F74, {0xA8, 0xB2, 0xAB, 0xFA, 0xED, 0x3B, 0x36, 0x29}};
 
 // Guid as the registry writes it: braces, upper-case hexadecimal digits.
 std::string GuidText(REFGUID Guid);
@@ -105,7 +105,6 @@ struct TRegistrationHost {
 // Writes (Register) or removes the registry entries of the handler through
 // Registry. S_OK, or E_FAIL when a write failed; entries written before a
 // failure stay.
-HRESULT UpdateRegistry(bool Register, platform::TRegistry &Registry,
-                       const TRegistrationHost &Host);
+HRESULT UpdateRegistry(bool Register, platform::TRegistry &Registry, const TRegistrationHost &Host);
 
 }  // namespace peekwell

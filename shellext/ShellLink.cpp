@@ -59,9 +59,9 @@ void ReadShortcut(const std::u16string &LinkFile, TShellLinkInfo &Info) {
       ReadText([&](std::span<char> b) { return link.GetDescription(b); }, "GetDescription");
   Info.WorkingFolder = ReadText([&](std::span<char> b) { return link.GetWorkingDirectory(b); },
                                 "GetWorkingDirectory");
-  Info.IconPath = ReadText(
-      [&](std::span<char> b) { return link.GetIconLocation(b, Info.IconIndex); },
-      "GetIconLocation");
+  Info.IconPath =
+      ReadText([&](std::span<char> b) { return link.GetIconLocation(b, Info.IconIndex); },
+               "GetIconLocation");
   Check(link.GetShowCmd(Info.ShowCommand), "GetShowCmd");
   Check(link.GetHotkey(Info.HotKeyCode), "GetHotkey");
 }

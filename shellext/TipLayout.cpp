@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-
 namespace peekwell {
 
 bool IsBlank(std::string_view Value) {

@@ -38,8 +38,8 @@ void PrintTo(const TFields &f, std::ostream *os) {
       << ", Copyright " << q(f.Copyright) << ", Track " << f.Track << "}";
 }
 TFields FieldsOf(const TAPEtag &t) {
-  return {t.Title(), t.Artist(), t.Album(), t.Year(), t.Genre(), t.Comment(), t.CopyrightMessage(),
-          t.Track()};
+  return {t.Title(),   t.Artist(),           t.Album(), t.Year(), t.Genre(),
+          t.Comment(), t.CopyrightMessage(), t.Track()};
 }
 
 void ExpectCleared(const TAPEtag &t) {
@@ -56,16 +56,16 @@ TByteVec Concat(TByteVec A, const TByteVec &B) {
 
 TEST(APEtag, ReadsTheKnownItems) {
   const TApeTagLayout layout{.Items = {
-                             {.Key = "Title", .Value = "A Title"},
-                             {.Key = "Artist", .Value = "An Artist"},
-                             {.Key = "Album", .Value = "An Album"},
-                             {.Key = "Track", .Value = "3/10"},
-                             {.Key = "Year", .Value = "1999"},
-                             {.Key = "Genre", .Value = "Jazz"},
-                             {.Key = "Comment", .Value = "A comment"},
-                             {.Key = "Copyright", .Value = "(c) nobody"},
-                             {.Key = "Composer", .Value = "dropped"},
-                         }};
+                                 {.Key = "Title", .Value = "A Title"},
+                                 {.Key = "Artist", .Value = "An Artist"},
+                                 {.Key = "Album", .Value = "An Album"},
+                                 {.Key = "Track", .Value = "3/10"},
+                                 {.Key = "Year", .Value = "1999"},
+                                 {.Key = "Genre", .Value = "Jazz"},
+                                 {.Key = "Comment", .Value = "A comment"},
+                                 {.Key = "Copyright", .Value = "(c) nobody"},
+                                 {.Key = "Composer", .Value = "dropped"},
+                             }};
   test::TTempDir dir;
   const auto bytes = ApeFile(layout);
   TAPEtag tag;
@@ -99,24 +99,39 @@ TEST(APEtag, FooterPlace) {
       {"empty file", {}, false, false, {}},
       {"1-byte file", TByteVec(1, 'A'), false, false, {}},
       {"100-byte file", TByteVec(100, 'A'), false, false, {}},
-      {"127 bytes holding a whole tag", ApeFile(titled, false, 127 - test::ApeTag(titled).size()),
-       false, false, {}},
+      {"127 bytes holding a whole tag",
+       ApeFile(titled, false, 127 - test::ApeTag(titled).size()),
+       false,
+       false,
+       {}},
       {"128 bytes without a footer", TByteVec(128, 'A'), true, false, {}},
-      {"128 bytes ending in a tag", ApeFile(titled, false, 128 - test::ApeTag(titled).size()),
-       true, true, title},
+      {"128 bytes ending in a tag", ApeFile(titled, false, 128 - test::ApeTag(titled).size()), true,
+       true, title},
       {"tag at the end", ApeFile(titled), true, true, title},
       {"tag before an ID3v1 tag", ApeFile(titled, true), true, true, title},
       {"ID3v1 tag only", Concat(TByteVec(300, 'A'), test::ID3v1Block()), true, false, {}},
-      {"ID3v1 tag with 31 bytes before it", Concat(TByteVec(31, 'A'), test::ID3v1Block()), false,
-       false, {}},
+      {"ID3v1 tag with 31 bytes before it",
+       Concat(TByteVec(31, 'A'), test::ID3v1Block()),
+       false,
+       false,
+       {}},
       {"ID3v1 tag with a bare footer just before it",
-       Concat(test::ApeTag(bare), test::ID3v1Block()), true, true, {}},
+       Concat(test::ApeTag(bare), test::ID3v1Block()),
+       true,
+       true,
+       {}},
       {"ID3v1 tag alone, 128 bytes", test::ID3v1Block(), false, false, {}},
       {"last 32 bytes are not a footer", Concat(ApeFile(titled), TByteVec(1, 0)), true, false, {}},
-      {"identifier in small letters", ApeFile({.Items = titled.Items, .Identifier = "apetagex"}),
-       true, false, {}},
+      {"identifier in small letters",
+       ApeFile({.Items = titled.Items, .Identifier = "apetagex"}),
+       true,
+       false,
+       {}},
       {"tag before 128 bytes that are not an ID3v1 tag",
-       Concat(ApeFile(titled), TByteVec(128, 'T')), true, false, {}},
+       Concat(ApeFile(titled), TByteVec(128, 'T')),
+       true,
+       false,
+       {}},
   };
   test::TTempDir dir;
   for (const auto &c : cases) {
@@ -141,7 +156,9 @@ TEST(APEtag, ItemScan) {
   } cases[] = {
       {"key in capitals", {.Items = {{.Key = "ARTIST", .Value = "x"}}}, {.Artist = "x"}},
       {"key in small letters", {.Items = {{.Key = "artist", .Value = "x"}}}, {.Artist = "x"}},
-      {"key with blanks around it", {.Items = {{.Key = " Artist ", .Value = "x"}}}, {.Artist = "x"}},
+      {"key with blanks around it",
+       {.Items = {{.Key = " Artist ", .Value = "x"}}},
+       {.Artist = "x"}},
       {"longer key is another key", {.Items = {{.Key = "Artists", .Value = "x"}}}, {}},
       {"the later of two items wins",
        {.Items = {{.Key = "Title", .Value = "one"}, {.Key = "TITLE", .Value = "two"}}},
@@ -153,17 +170,21 @@ TEST(APEtag, ItemScan) {
       {"300-byte value: 250 kept, the next item after all 300",
        {.Items = {{.Key = "Comment", .Value = s300}, after}},
        {.Album = "after", .Comment = s300.substr(0, 250)}},
-      {"250-byte value kept whole", {.Items = {{.Key = "Comment", .Value = s250}, after}},
+      {"250-byte value kept whole",
+       {.Items = {{.Key = "Comment", .Value = s250}, after}},
        {.Album = "after", .Comment = s250}},
       {"binary and link items read like text",
-       {.Items = {{.Key = "Title", .Value = "bin", .Flags = 2}, {.Key = "Genre", .Value = "lnk", .Flags = 4}}},
+       {.Items = {{.Key = "Title", .Value = "bin", .Flags = 2},
+                  {.Key = "Genre", .Value = "lnk", .Flags = 4}}},
        {.Title = "bin", .Genre = "lnk"}},
       {"count smaller than the items",
-       {.Items = {{.Key = "Title", .Value = "t"}, after}, .ItemCount = 1}, {.Title = "t"}},
+       {.Items = {{.Key = "Title", .Value = "t"}, after}, .ItemCount = 1},
+       {.Title = "t"}},
       {"count zero", {.Items = {{.Key = "Title", .Value = "t"}}, .ItemCount = 0}, {}},
       {"count negative", {.Items = {{.Key = "Title", .Value = "t"}}, .ItemCount = -1}, {}},
       {"count 2^31 (negative as a signed number)",
-       {.Items = {{.Key = "Title", .Value = "t"}}, .ItemCount = INT32_MIN}, {}},
+       {.Items = {{.Key = "Title", .Value = "t"}}, .ItemCount = INT32_MIN},
+       {}},
       {"count far past the items: the scan ends at the footer",
        {.Items = {{.Key = "Title", .Value = "t"}, after}, .ItemCount = INT32_MAX},
        {.Title = "t", .Album = "after"}},
@@ -172,9 +193,11 @@ TEST(APEtag, ItemScan) {
         .ItemCount = 5},
        {.Title = "t"}},
       {"key of 255 bytes is read past",
-       {.Items = {{.Key = std::string(255, 'k'), .Value = "v"}, after}}, {.Album = "after"}},
+       {.Items = {{.Key = std::string(255, 'k'), .Value = "v"}, after}},
+       {.Album = "after"}},
       {"key of 256 bytes ends the scan",
-       {.Items = {{.Key = std::string(256, 'k'), .Value = "v"}, after}}, {}},
+       {.Items = {{.Key = std::string(256, 'k'), .Value = "v"}, after}},
+       {}},
       {"value size past the footer: kept when its first bytes are there, then the end",
        {.Items = {{.Key = "Title", .Value = std::string(260, 't'), .ValueSize = 0xFFFFFFFF},
                   after}},
@@ -183,10 +206,13 @@ TEST(APEtag, ItemScan) {
        {.Items = {after, {.Key = "Title", .Value = "short", .ValueSize = 100}}},
        {.Album = "after"}},
       {"tag size past the start of the file",
-       {.Items = {{.Key = "Title", .Value = "t"}}, .TagSize = 1 << 30}, {}},
+       {.Items = {{.Key = "Title", .Value = "t"}}, .TagSize = 1 << 30},
+       {}},
       {"tag size of the largest signed number",
-       {.Items = {{.Key = "Title", .Value = "t"}}, .TagSize = INT32_MAX}, {}},
-      {"tag size of a bare footer: no items", {.Items = {{.Key = "Title", .Value = "t"}}, .TagSize = 32},
+       {.Items = {{.Key = "Title", .Value = "t"}}, .TagSize = INT32_MAX},
+       {}},
+      {"tag size of a bare footer: no items",
+       {.Items = {{.Key = "Title", .Value = "t"}}, .TagSize = 32},
        {}},
       {"tag size inside the footer", {.Items = {{.Key = "Title", .Value = "t"}}, .TagSize = 8}, {}},
       {"tag size negative", {.Items = {{.Key = "Title", .Value = "t"}}, .TagSize = -100}, {}},
@@ -215,9 +241,16 @@ TEST(APEtag, Utf8ForVersionsAbove1000) {
       {"version 1001 decodes", 1001, cafe, "Caf\xE9"},
       {"version 1000 keeps the bytes", 1000, cafe, cafe},
       {"negative version keeps the bytes", -1, cafe, cafe},
-      {"three-byte sequence", 2000, "\xE2\x82\xAC" "5", "\x80" "5"},
+      {"three-byte sequence", 2000,
+       "\xE2\x82\xAC"
+       "5",
+       "\x80"
+       "5"},
       {"character the code page lacks", 2000, "\xD0\x96", "?"},
-      {"bad continuation stops before the lead", 2000, "AB\xC3\x41" "CD", "AB"},
+      {"bad continuation stops before the lead", 2000,
+       "AB\xC3\x41"
+       "CD",
+       "AB"},
       {"lead byte at the end stops", 2000, "AB\xC3", "AB"},
       {"four-byte sequence is one default character", 2000, "a\xF0\x9F\x8E\xB5z", "a?z"},
       // C0 A0 is an overlong form of the blank: decoded, it stays at the end.
@@ -227,7 +260,8 @@ TEST(APEtag, Utf8ForVersionsAbove1000) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     TAPEtag tag;
-    const TApeTagLayout layout{.Items = {{.Key = "Artist", .Value = c.Value}}, .Version = c.Version};
+    const TApeTagLayout layout{.Items = {{.Key = "Artist", .Value = c.Value}},
+                               .Version = c.Version};
     ASSERT_TRUE(tag.Analyze(dir.Write("case.ape", ApeFile(layout))));
     EXPECT_EQ(tag.TagVersion(), c.Version);
     EXPECT_EQ(fixtures::Escape(tag.Artist()), fixtures::Escape(c.Artist));
@@ -239,9 +273,9 @@ TEST(APEtag, TrackRule) {
     std::string Value;
     int Track;
   } cases[] = {
-      {"3/10", 3}, {"3", 3},     {"03", 3},  {"07", 7},   {"3 /10", 0}, {"abc", 0},
-      {"260", 4},  {" 5 ", 5},   {"$1F", 31}, {"0x10", 16}, {"-1", 255}, {"", 0},
-      {"/4", 0},   {"99999999999", 0},
+      {"3/10", 3}, {"3", 3},   {"03", 3},  {"07", 7},          {"3 /10", 0},
+      {"abc", 0},  {"260", 4}, {" 5 ", 5}, {"$1F", 31},        {"0x10", 16},
+      {"-1", 255}, {"", 0},    {"/4", 0},  {"99999999999", 0},
   };
   test::TTempDir dir;
   for (const auto &c : cases) {
@@ -256,7 +290,8 @@ TEST(APEtag, TrackRule) {
 TEST(APEtag, AnalyzeStartsAfresh) {
   test::TTempDir dir;
   const auto tagged = dir.Write(
-      "a.ape", ApeFile({.Items = {{.Key = "Title", .Value = "t"}, {.Key = "Track", .Value = "9"}}}));
+      "a.ape",
+      ApeFile({.Items = {{.Key = "Title", .Value = "t"}, {.Key = "Track", .Value = "9"}}}));
   const auto plain = dir.Write("b.ape", TByteVec(500, 'x'));
   TAPEtag tag;
   ASSERT_TRUE(tag.Analyze(tagged));
@@ -271,8 +306,8 @@ TEST(APEtag, AnalyzeStartsAfresh) {
 TEST(APEtag, UnreadablePaths) {
   test::TTempDir dir;
   std::filesystem::create_directory(dir.Path() / "x.ape");
-  for (const auto &path : {(dir.Path() / "x.ape").string(), (dir.Path() / "none.ape").string(),
-                           std::string()}) {
+  for (const auto &path :
+       {(dir.Path() / "x.ape").string(), (dir.Path() / "none.ape").string(), std::string()}) {
     SCOPED_TRACE(path);
     TAPEtag tag;
     EXPECT_FALSE(tag.Analyze(path));
@@ -293,19 +328,33 @@ TEST(APEtag, BoundedReads) {
   } cases[] = {
       {"small tag: one read of the end",
        {.Items = {{.Key = "Title", .Value = "t"}, {.Key = "Artist", .Value = "a"}}},
-       1 << 20, 1, 8192, {.Title = "t", .Artist = "a"}},
+       1 << 20,
+       1,
+       8192,
+       {.Title = "t", .Artist = "a"}},
       {"no tag in a large file: one read",
-       {.Items = {}, .Identifier = "NOTATAG!"}, 1 << 20, 1, 8192, {}},
+       {.Items = {}, .Identifier = "NOTATAG!"},
+       1 << 20,
+       1,
+       8192,
+       {}},
       {"cover art before the fields: skipped, not read",
        {.Items = {{.Key = "Title", .Value = "t"},
                   {.Key = "Cover Art (Front)", .Value = art, .Flags = 2},
                   {.Key = "Artist", .Value = "a"}}},
-       1000, 2, 8192 + 4096, {.Title = "t", .Artist = "a"}},
+       1000,
+       2,
+       8192 + 4096,
+       {.Title = "t", .Artist = "a"}},
       {"count of 2^31 - 1 over three items",
-       {.Items = {{.Key = "Title", .Value = "t"}, {.Key = "Year", .Value = "y"},
+       {.Items = {{.Key = "Title", .Value = "t"},
+                  {.Key = "Year", .Value = "y"},
                   {.Key = "Genre", .Value = "g"}},
         .ItemCount = INT32_MAX},
-       1000, 1, 8192, {.Title = "t", .Year = "y", .Genre = "g"}},
+       1000,
+       1,
+       8192,
+       {.Title = "t", .Year = "y", .Genre = "g"}},
   };
   test::TTempDir dir;
   for (const auto &c : cases) {
@@ -388,8 +437,9 @@ TEST(APEtagDecode, Item) {
   } cases[] = {
       {"plain", test::ApeItems({.Items = {{.Key = "Title", .Value = "abc"}}}), true, "Title", "abc",
        8 + 6 + 3},
-      {"huge value size", test::ApeItems({.Items = {{.Key = "K", .Value = std::string(250, 'v'),
-                                                     .ValueSize = 0xFFFFFFFF}}}),
+      {"huge value size",
+       test::ApeItems(
+           {.Items = {{.Key = "K", .Value = std::string(250, 'v'), .ValueSize = 0xFFFFFFFF}}}),
        true, "K", std::string(250, 'v'), 8 + 2 + 0xFFFFFFFFull},
       {"empty key", test::ApeItems({.Items = {{.Key = "", .Value = "v"}}}), true, "", "v", 10},
       {"header cut", TByteVec(7, 1), false, "", "", 0},
@@ -413,8 +463,8 @@ TEST(APEtagDecode, Item) {
 
 TEST(APEtagDecode, ScanOnMemory) {
   const TApeTagLayout layout{.Items = {{.Key = "genre", .Value = "g\xC3\xA9"},
-                                   {.Key = "Junk", .Value = std::string(1000, 'j')},
-                                   {.Key = "YEAR", .Value = "2020"}}};
+                                       {.Key = "Junk", .Value = std::string(1000, 'j')},
+                                       {.Key = "YEAR", .Value = "2020"}}};
   const auto items = test::ApeItems(layout);
   TApeValues values;
   ScanApeItems(items, {.Version = 2000, .ItemCount = 3}, values);

@@ -16,7 +16,7 @@ struct TApeItemLayout {
   std::string Value{};
   std::optional<std::uint32_t> ValueSize{};  // the size field; default Value.size()
   std::uint32_t Flags = 0;
-  bool KeyZero = true;                     // the zero byte ending the key
+  bool KeyZero = true;  // the zero byte ending the key
 };
 
 struct TApeTagLayout {

@@ -37,12 +37,13 @@ TEST(ApeTip, Lines) {
       {"all values blank: empty tip",
        ApeFile({.Items = {{.Key = "Title", .Value = "  "}, {.Key = "Artist", .Value = "\t\x01"}}}),
        ""},
-      {"tag with unknown keys only: empty tip", ApeFile({.Items = {{.Key = "Composer", .Value = "x"}}}),
-       ""},
+      {"tag with unknown keys only: empty tip",
+       ApeFile({.Items = {{.Key = "Composer", .Value = "x"}}}), ""},
       {"UTF-8 value in the code page",
-       ApeFile({.Items = {{.Key = "Artist", .Value = "Caf\xC3\xA9"}}}), "\r\nArtist: Caf\xE9" + Footer},
-      {"before an ID3v1 tag",
-       ApeFile({.Items = {{.Key = "Title", .Value = "ape"}}}, true), "Title: ape" + Footer},
+       ApeFile({.Items = {{.Key = "Artist", .Value = "Caf\xC3\xA9"}}}),
+       "\r\nArtist: Caf\xE9" + Footer},
+      {"before an ID3v1 tag", ApeFile({.Items = {{.Key = "Title", .Value = "ape"}}}, true),
+       "Title: ape" + Footer},
       {"no tag: empty tip", TByteVec(1000, 'x'), ""},
       {"file too short: empty tip", TByteVec(50, 'x'), ""},
       {"empty file: empty tip", {}, ""},
@@ -64,7 +65,8 @@ TEST(ApeTip, Lines) {
 TEST(ApeTip, UnreadableGivesAnEmptyTip) {
   test::TTempDir dir;
   std::filesystem::create_directory(dir.Path() / "x.ape");
-  for (const auto &path : {(dir.Path() / "x.ape").string(), (dir.Path() / "missing.ape").string()}) {
+  for (const auto &path :
+       {(dir.Path() / "x.ape").string(), (dir.Path() / "missing.ape").string()}) {
     SCOPED_TRACE(path);
     const auto tip = ComposeTip(path);
     EXPECT_TRUE(tip.Completed);

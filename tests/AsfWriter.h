@@ -20,7 +20,7 @@ inline TByteVec Guid(std::string_view Text) {
     if (Text[i] == '-') ++i;
     b.push_back(static_cast<std::uint8_t>(std::stoi(std::string(Text.substr(i, 2)), nullptr, 16)));
   }
-  return {b[3], b[2], b[1], b[0], b[5], b[4], b[7], b[6],
+  return {b[3], b[2], b[1],  b[0],  b[5],  b[4],  b[7],  b[6],
           b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]};
 }
 
@@ -151,8 +151,9 @@ inline TByteVec OtherObject(std::size_t Bytes = 40) {
 
 struct THeader {
   std::vector<TByteVec> Objects = {};
-  std::optional<std::uint32_t> Count = std::nullopt;  // stored number of objects, if not the true one
-  std::optional<std::uint64_t> Size = std::nullopt;   // stored header size, if not the true one
+  std::optional<std::uint32_t> Count =
+      std::nullopt;  // stored number of objects, if not the true one
+  std::optional<std::uint64_t> Size = std::nullopt;  // stored header size, if not the true one
 };
 inline TByteVec Header(const THeader &H) {
   TByteVec children;

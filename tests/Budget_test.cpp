@@ -72,9 +72,11 @@ TEST(Budget, FiveGibFilesCostWhatTheirSamplesCost) {
     const auto bigCost = platform::FileCounters();
 
     // The figures, for the record of what a tip costs.
-    std::printf("budget %s: sample %llu opens %llu reads %llu bytes; 5 GiB %llu opens %llu reads %llu bytes\n",
-                b.Extension, ull(smallCost.Opens), ull(smallCost.ReadCalls), ull(smallCost.BytesRead),
-                ull(bigCost.Opens), ull(bigCost.ReadCalls), ull(bigCost.BytesRead));
+    std::printf(
+        "budget %s: sample %llu opens %llu reads %llu bytes; 5 GiB %llu opens %llu reads %llu "
+        "bytes\n",
+        b.Extension, ull(smallCost.Opens), ull(smallCost.ReadCalls), ull(smallCost.BytesRead),
+        ull(bigCost.Opens), ull(bigCost.ReadCalls), ull(bigCost.BytesRead));
     EXPECT_LE(bigCost.Opens, b.Opens);
     EXPECT_LE(bigCost.BytesRead, b.Bytes);
     EXPECT_LE(smallCost.BytesRead, b.Bytes);

@@ -38,8 +38,9 @@ TEST_F(CliTest, RawModeGivesTheTipBytes) {
   auto two = RunPeekwell("--raw " + Q(A) + " " + Q(Missing) + " " + Q(B));
   EXPECT_EQ(two.Status, 1);
   using namespace std::string_literals;
-  EXPECT_EQ(two.Out, "first\r\nsecond\r\n\r\n(Provided by Peekwell)\0\0"
-                     "caf\xE9\r\n\r\n(Provided by Peekwell)\0"s);
+  EXPECT_EQ(two.Out,
+            "first\r\nsecond\r\n\r\n(Provided by Peekwell)\0\0"
+            "caf\xE9\r\n\r\n(Provided by Peekwell)\0"s);
 }
 
 TEST_F(CliTest, JsonModeOneObjectPerLine) {
@@ -56,15 +57,9 @@ TEST_F(CliTest, ExitStatus) {
     std::string Args;
     int Status;
   } cases[] = {
-      {Q(A), 0},
-      {Q(Missing), 1},
-      {Q(Dir.Write("c.unknown", "x")), 0},
-      {"", 2},
-      {"--bogus " + Q(A), 2},
-      {"--raw --json " + Q(A), 2},
-      {"--help", 0},
-      {"--version", 0},
-      {"-- " + Q(A), 0},
+      {Q(A), 0},     {Q(Missing), 1},        {Q(Dir.Write("c.unknown", "x")), 0},
+      {"", 2},       {"--bogus " + Q(A), 2}, {"--raw --json " + Q(A), 2},
+      {"--help", 0}, {"--version", 0},       {"-- " + Q(A), 0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Args);

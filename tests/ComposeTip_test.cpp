@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -15,9 +14,15 @@ TEST(ExtensionOf, LastDotAfterTheLastSeparator) {
     const char *Path;
     const char *Extension;
   } cases[] = {
-      {"C:\\Music\\Song.MP3", ".mp3"}, {"C:\\dir.d\\readme", ""},  {"notes.", "."},
-      {"archive.tar.txt", ".txt"},     {"song.mp3 ", ".mp3 "},     {"C:x.y:stream", ""},
-      {"", ""},                        {"\\\\srv\\sh.are\\f", ""}, {"X.\xC0\xC9", ".\xE0\xE9"},
+      {"C:\\Music\\Song.MP3", ".mp3"},
+      {"C:\\dir.d\\readme", ""},
+      {"notes.", "."},
+      {"archive.tar.txt", ".txt"},
+      {"song.mp3 ", ".mp3 "},
+      {"C:x.y:stream", ""},
+      {"", ""},
+      {"\\\\srv\\sh.are\\f", ""},
+      {"X.\xC0\xC9", ".\xE0\xE9"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Path);

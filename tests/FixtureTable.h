@@ -40,10 +40,18 @@ inline std::string Unescape(const std::string &Text) {
     }
     const char c = Text[++i];
     switch (c) {
-      case 'r': out.push_back('\r'); break;
-      case 'n': out.push_back('\n'); break;
-      case 't': out.push_back('\t'); break;
-      case '\\': out.push_back('\\'); break;
+      case 'r':
+        out.push_back('\r');
+        break;
+      case 'n':
+        out.push_back('\n');
+        break;
+      case 't':
+        out.push_back('\t');
+        break;
+      case '\\':
+        out.push_back('\\');
+        break;
       case 'x':
         if (i + 2 < Text.size()) {
           out.push_back(static_cast<char>(std::stoi(Text.substr(i + 1, 2), nullptr, 16)));
@@ -51,7 +59,8 @@ inline std::string Unescape(const std::string &Text) {
           break;
         }
         [[fallthrough]];
-      default: throw std::runtime_error("bad escape in fixture table: \\" + std::string(1, c));
+      default:
+        throw std::runtime_error("bad escape in fixture table: \\" + std::string(1, c));
     }
   }
   return out;
@@ -61,16 +70,21 @@ inline std::string Escape(const std::string &Bytes) {
   std::string out;
   for (const char ch : Bytes) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c == '\t') out += "\\t";
-    else if (c == '\\') out += "\\\\";
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else if (c == '\t')
+      out += "\\t";
+    else if (c == '\\')
+      out += "\\\\";
     else if (c < 0x20 || c >= 0x7F) {
       static const char hex[] = "0123456789ABCDEF";
       out += "\\x";
       out.push_back(hex[c >> 4]);
       out.push_back(hex[c & 15]);
-    } else out.push_back(ch);
+    } else
+      out.push_back(ch);
   }
   return out;
 }

@@ -2,7 +2,6 @@
 // composition and through the peekwell tool.
 #include <gtest/gtest.h>
 
-
 #include "shellext/Compose.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
@@ -10,9 +9,7 @@
 namespace peekwell {
 namespace {
 
-std::vector<fixtures::TFixture> Table() {
-  return fixtures::LoadFixtureTable(test::SourceDir());
-}
+std::vector<fixtures::TFixture> Table() { return fixtures::LoadFixtureTable(test::SourceDir()); }
 
 std::string Where(const fixtures::TFixture &f) {
   return f.Table + ":" + std::to_string(f.Line) + " " + f.Path;

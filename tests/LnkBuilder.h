@@ -12,20 +12,18 @@
 
 namespace peekwell::test {
 
-inline constexpr std::uint8_t ShellLinkClsid[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00,
-                                                    0x00, 0x00, 0xC0, 0x00, 0x00, 0x00,
-                                                    0x00, 0x00, 0x00, 0x46};
-inline constexpr std::uint8_t MyComputerClsid[16] = {0xE0, 0x4F, 0xD0, 0x20, 0xEA, 0x3A,
-                                                     0x69, 0x10, 0xA2, 0xD8, 0x08, 0x00,
-                                                     0x2B, 0x30, 0x30, 0x9D};
-inline constexpr std::uint8_t NetworkClsid[16] = {0x60, 0x2C, 0x8D, 0x20, 0xEA, 0x3A,
-                                                  0x69, 0x10, 0xA2, 0xD7, 0x08, 0x00,
-                                                  0x2B, 0x30, 0x30, 0x9D};
-inline constexpr std::uint8_t ControlPanelClsid[16] = {0x20, 0x20, 0xEC, 0x21, 0xEA, 0x3A,
-                                                       0x69, 0x10, 0xA2, 0xDD, 0x08, 0x00,
-                                                       0x2B, 0x30, 0x30, 0x9D};
+inline constexpr std::uint8_t ShellLinkClsid[16] = {0x01, 0x14, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                                    0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+inline constexpr std::uint8_t MyComputerClsid[16] = {
+    0xE0, 0x4F, 0xD0, 0x20, 0xEA, 0x3A, 0x69, 0x10, 0xA2, 0xD8, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D};
+inline constexpr std::uint8_t NetworkClsid[16] = {0x60, 0x2C, 0x8D, 0x20, 0xEA, 0x3A, 0x69, 0x10,
+                                                  0xA2, 0xD7, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D};
+inline constexpr std::uint8_t ControlPanelClsid[16] = {
+    0x20, 0x20, 0xEC, 0x21, 0xEA, 0x3A, 0x69, 0x10, 0xA2, 0xDD, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D};
 
-inline void PutClsid(TByteVec &Out, const std::uint8_t (&Id)[16]) { Out.insert(Out.end(), Id, Id + 16); }
+inline void PutClsid(TByteVec &Out, const std::uint8_t (&Id)[16]) {
+  Out.insert(Out.end(), Id, Id + 16);
+}
 
 inline void PutWide(TByteVec &Out, const std::u16string &Text, bool Terminate = true) {
   for (const char16_t u : Text) PutU16LE(Out, u);
@@ -58,9 +56,9 @@ inline TByteVec DriveItem(const std::string &Name) {
 }
 
 struct TFileItem {
-  std::string ShortName{};             // primary name (ANSI)
-  std::u16string LongName{};           // empty: no extension block
-  std::uint8_t Type = 0x32;          // 0x31 folder, 0x32 file; | 0x04 Unicode primary name
+  std::string ShortName{};    // primary name (ANSI)
+  std::u16string LongName{};  // empty: no extension block
+  std::uint8_t Type = 0x32;   // 0x31 folder, 0x32 file; | 0x04 Unicode primary name
   std::uint16_t ExtensionVersion = 3;
   std::uint32_t ExtensionSignature = 0xBEEF0004;
 };
@@ -68,10 +66,10 @@ struct TFileItem {
 inline TByteVec FileItem(const TFileItem &Item) {
   TByteVec b{};
   PutU8(b, Item.Type);
-  PutU8(b, 0);            // unknown
-  PutU32LE(b, 0);         // file size
-  PutU32LE(b, 0);         // modification time
-  PutU16LE(b, 0);         // attributes
+  PutU8(b, 0);     // unknown
+  PutU32LE(b, 0);  // file size
+  PutU32LE(b, 0);  // modification time
+  PutU16LE(b, 0);  // attributes
   if ((Item.Type & 0x04) != 0) {
     PutWide(b, Widen(Item.ShortName));
   } else {
@@ -242,13 +240,14 @@ struct TLnk {
   std::int32_t IconIndex = 0;
   std::uint32_t ShowCommand = 1;
   std::uint16_t HotKey = 0;
-  TByteVec ExtraData{};           // blocks, before the terminal block
+  TByteVec ExtraData{};  // blocks, before the terminal block
   bool TerminalBlock = true;
 };
 
 inline void PutStringData(TByteVec &Out, const std::u16string &Text, bool Unicode) {
   PutU16LE(Out, static_cast<unsigned>(Text.size()));
-  if (Unicode) PutWide(Out, Text, false);
+  if (Unicode)
+    PutWide(Out, Text, false);
   else
     for (const char16_t u : Text) PutU8(Out, u);  // ANSI: one byte each (code page 1252 text)
 }

@@ -22,8 +22,9 @@ TLnkFile Parsed(const TByteVec &Bytes) {
 // A link as the shell writes one: ID list, link info, strings, extra data.
 test::TLnk FullLink() {
   return {
-      .IdList = test::ComputerIdList("C:\\", {{.ShortName = "Tools", .LongName = u"Tools", .Type = 0x31},
-                                              {.ShortName = "APP~1.EXE", .LongName = u"app.exe"}}),
+      .IdList =
+          test::ComputerIdList("C:\\", {{.ShortName = "Tools", .LongName = u"Tools", .Type = 0x31},
+                                        {.ShortName = "APP~1.EXE", .LongName = u"app.exe"}}),
       .LinkInfo = test::LinkInfo({.LocalBasePath = "C:\\Tools\\app.exe"}),
       .Description = u"Runs the app",
       .WorkingDir = u"C:\\Work",
@@ -53,58 +54,79 @@ TEST(LnkFile, ReadsEveryPartOfAFullLink) {
 
 TEST(LnkFile, TargetPathSources) {
   using test::TFileItem;
-  const TByteVec computerList =
-      test::ComputerIdList("C:\\", {{.ShortName = "PROGRA~1", .LongName = u"Program Files", .Type = 0x31},
-                                    {.ShortName = "APP.EXE"}});
+  const TByteVec computerList = test::ComputerIdList(
+      "C:\\", {{.ShortName = "PROGRA~1", .LongName = u"Program Files", .Type = 0x31},
+               {.ShortName = "APP.EXE"}});
   struct Case {
     const char *Name;
     test::TLnk Link;
     const char *UncPriority;  // the path with SLGP_UNCPRIORITY
     const char *Plain;        // and without
   } cases[] = {
-      {"ID list only: long names from the extension blocks", {.IdList = computerList},
-       "C:\\Program Files\\APP.EXE", "C:\\Program Files\\APP.EXE"},
+      {"ID list only: long names from the extension blocks",
+       {.IdList = computerList},
+       "C:\\Program Files\\APP.EXE",
+       "C:\\Program Files\\APP.EXE"},
       {"ID list of a drive alone", {.IdList = test::ComputerIdList("D:\\", {})}, "D:\\", "D:\\"},
       {"link info wins over the ID list",
        {.IdList = computerList, .LinkInfo = test::LinkInfo({.LocalBasePath = "C:\\Tools\\"})},
-       "C:\\Tools\\", "C:\\Tools\\"},
+       "C:\\Tools\\",
+       "C:\\Tools\\"},
       {"local base path + common path suffix",
-       {.LinkInfo = test::LinkInfo({.LocalBasePath = "C:\\Tools\\", .CommonPathSuffix = "app.exe"})},
-       "C:\\Tools\\app.exe", "C:\\Tools\\app.exe"},
+       {.LinkInfo =
+            test::LinkInfo({.LocalBasePath = "C:\\Tools\\", .CommonPathSuffix = "app.exe"})},
+       "C:\\Tools\\app.exe",
+       "C:\\Tools\\app.exe"},
       {"Unicode link info",
-       {.LinkInfo = test::LinkInfo({.LocalBasePath = "C:\\Caf\xE9\\", .CommonPathSuffix = "x.exe", .Unicode = true})},
-       "C:\\Caf\xE9\\x.exe", "C:\\Caf\xE9\\x.exe"},
+       {.LinkInfo = test::LinkInfo(
+            {.LocalBasePath = "C:\\Caf\xE9\\", .CommonPathSuffix = "x.exe", .Unicode = true})},
+       "C:\\Caf\xE9\\x.exe",
+       "C:\\Caf\xE9\\x.exe"},
       {"network share: the share first with UNC priority, else the mapped drive",
        {.IdList = computerList,
-        .LinkInfo = test::LinkInfo({.NetName = "\\\\server\\share", .DeviceName = "X:", .CommonPathSuffix = "dir\\app.exe"})},
-       "\\\\server\\share\\dir\\app.exe", "X:\\dir\\app.exe"},
+        .LinkInfo = test::LinkInfo({.NetName = "\\\\server\\share",
+                                    .DeviceName = "X:",
+                                    .CommonPathSuffix = "dir\\app.exe"})},
+       "\\\\server\\share\\dir\\app.exe",
+       "X:\\dir\\app.exe"},
       {"network share without a drive",
        {.LinkInfo = test::LinkInfo({.NetName = "\\\\server\\share", .CommonPathSuffix = ""})},
-       "\\\\server\\share", "\\\\server\\share"},
+       "\\\\server\\share",
+       "\\\\server\\share"},
       {"ForceNoLinkInfo: the link info is skipped",
-       {.IdList = computerList, .LinkInfo = test::LinkInfo({.LocalBasePath = "C:\\Other.exe"}),
+       {.IdList = computerList,
+        .LinkInfo = test::LinkInfo({.LocalBasePath = "C:\\Other.exe"}),
         .ExtraFlags = lnk::ForceNoLinkInfo},
-       "C:\\Program Files\\APP.EXE", "C:\\Program Files\\APP.EXE"},
+       "C:\\Program Files\\APP.EXE",
+       "C:\\Program Files\\APP.EXE"},
       {"network ID list",
-       {.IdList = test::IdList({test::RootItem(test::NetworkClsid), test::NetworkItem("\\\\server", 0x42),
-                                test::NetworkItem("\\\\server\\share"),
-                                test::FileItem({.ShortName = "app.exe"})})},
-       "\\\\server\\share\\app.exe", "\\\\server\\share\\app.exe"},
+       {.IdList = test::IdList(
+            {test::RootItem(test::NetworkClsid), test::NetworkItem("\\\\server", 0x42),
+             test::NetworkItem("\\\\server\\share"), test::FileItem({.ShortName = "app.exe"})})},
+       "\\\\server\\share\\app.exe",
+       "\\\\server\\share\\app.exe"},
       {"environment target only without any other path, unexpanded",
        {.ExtraData = test::EnvironmentBlock("%WINDIR%\\a.exe", u"%SystemRoot%\\notepad.exe")},
-       "%SystemRoot%\\notepad.exe", "%SystemRoot%\\notepad.exe"},
+       "%SystemRoot%\\notepad.exe",
+       "%SystemRoot%\\notepad.exe"},
       {"environment target: the ANSI one when the Unicode one is empty",
-       {.ExtraData = test::EnvironmentBlock("%WINDIR%\\a.exe", u"")}, "%WINDIR%\\a.exe", "%WINDIR%\\a.exe"},
+       {.ExtraData = test::EnvironmentBlock("%WINDIR%\\a.exe", u"")},
+       "%WINDIR%\\a.exe",
+       "%WINDIR%\\a.exe"},
       {"environment target after an ID list path: unused",
        {.IdList = computerList, .ExtraData = test::EnvironmentBlock("%X%", u"%X%")},
-       "C:\\Program Files\\APP.EXE", "C:\\Program Files\\APP.EXE"},
+       "C:\\Program Files\\APP.EXE",
+       "C:\\Program Files\\APP.EXE"},
       {"a virtual folder has no path",
-       {.IdList = test::IdList({test::RootItem(test::ControlPanelClsid), test::FileItem({.ShortName = "x"})})},
-       "", ""},
+       {.IdList = test::IdList(
+            {test::RootItem(test::ControlPanelClsid), test::FileItem({.ShortName = "x"})})},
+       "",
+       ""},
       {"an item that is no file entry ends the path",
        {.IdList = test::IdList({test::RootItem(test::MyComputerClsid), test::DriveItem("C:\\"),
                                 test::RootItem(test::MyComputerClsid)})},
-       "", ""},
+       "",
+       ""},
       {"no target at all", {.Arguments = u"/s"}, "", ""},
   };
   for (const auto &c : cases) {
@@ -122,21 +144,19 @@ TEST(LnkFile, LongNamesOfEveryExtensionVersion) {
     std::uint32_t Signature;
     const char *Path;
   } cases[] = {
-      {3, 0x32, 0xBEEF0004, "C:\\Long Name.txt"},
-      {7, 0x32, 0xBEEF0004, "C:\\Long Name.txt"},
-      {8, 0x32, 0xBEEF0004, "C:\\Long Name.txt"},
-      {9, 0x32, 0xBEEF0004, "C:\\Long Name.txt"},
+      {3, 0x32, 0xBEEF0004, "C:\\Long Name.txt"}, {7, 0x32, 0xBEEF0004, "C:\\Long Name.txt"},
+      {8, 0x32, 0xBEEF0004, "C:\\Long Name.txt"}, {9, 0x32, 0xBEEF0004, "C:\\Long Name.txt"},
       {9, 0x36, 0xBEEF0004, "C:\\Long Name.txt"},  // Unicode primary name
       {3, 0x32, 0xBEEF0005, "C:\\LONGNA~1.TXT"},   // another block: the primary name
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Version);
-    const auto link = Parsed(test::LnkFile({.IdList = test::ComputerIdList(
-                                                "C:\\", {{.ShortName = "LONGNA~1.TXT",
-                                                          .LongName = u"Long Name.txt",
-                                                          .Type = c.Type,
-                                                          .ExtensionVersion = c.Version,
-                                                          .ExtensionSignature = c.Signature}})}));
+    const auto link = Parsed(test::LnkFile(
+        {.IdList = test::ComputerIdList("C:\\", {{.ShortName = "LONGNA~1.TXT",
+                                                  .LongName = u"Long Name.txt",
+                                                  .Type = c.Type,
+                                                  .ExtensionVersion = c.Version,
+                                                  .ExtensionSignature = c.Signature}})}));
     EXPECT_EQ(link.IdListPath, c.Path);
   }
 }
@@ -147,7 +167,8 @@ TEST(LnkFile, TextsInTheAnsiCodePage) {
   EXPECT_EQ(link.Description, "na\xEFve ? \x80");
   EXPECT_EQ(link.Arguments, "");
   // ANSI texts are taken byte for byte, a zero byte included.
-  link = Parsed(test::LnkFile({.Description = std::u16string(u"caf\u00E9\0x", 6), .Unicode = false}));
+  link =
+      Parsed(test::LnkFile({.Description = std::u16string(u"caf\u00E9\0x", 6), .Unicode = false}));
   EXPECT_EQ(link.Description, std::string("caf\xE9\0x", 6));
 }
 
@@ -163,11 +184,11 @@ TEST(LnkFile, ExtraDataMayEndWithoutTerminalBlock) {
 // Every damaged form gives a failure and a cleared record.
 TEST(LnkFile, DamagedLinksFail) {
   const TByteVec base = test::LnkFile(FullLink());
-  const std::size_t idList = 76;                                   // IDListSize
-  const std::size_t firstItem = idList + 2;                        // first ItemIDSize
+  const std::size_t idList = 76;             // IDListSize
+  const std::size_t firstItem = idList + 2;  // first ItemIDSize
   const std::size_t linkInfo = idList + 2 + (base[idList] | base[idList + 1] << 8);
   const std::size_t strings = linkInfo + (base[linkInfo] | base[linkInfo + 1] << 8);
-  const std::size_t extra = base.size() - 4 - 0x314;               // the environment block
+  const std::size_t extra = base.size() - 4 - 0x314;  // the environment block
   auto put32 = [](TByteVec &b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
   };
@@ -190,13 +211,22 @@ TEST(LnkFile, DamagedLinksFail) {
       {"item size past the list", [&](TByteVec &b) { put16(b, firstItem, 0x7FFF); }},
       {"link info size of 2 GiB", [&](TByteVec &b) { put32(b, linkInfo, 0x80000000u); }},
       {"link info size of 4 GiB - 1", [&](TByteVec &b) { put32(b, linkInfo, 0xFFFFFFFFu); }},
-      {"link info header larger than the structure", [&](TByteVec &b) { put32(b, linkInfo + 4, 0x1000); }},
+      {"link info header larger than the structure",
+       [&](TByteVec &b) { put32(b, linkInfo + 4, 0x1000); }},
       {"link info header too small", [&](TByteVec &b) { put32(b, linkInfo + 4, 0x10); }},
-      {"local base path offset past the structure", [&](TByteVec &b) { put32(b, linkInfo + 16, 0x7FFFFFF0u); }},
+      {"local base path offset past the structure",
+       [&](TByteVec &b) { put32(b, linkInfo + 16, 0x7FFFFFF0u); }},
       {"local base path without terminator",
-       [&](TByteVec &b) { put32(b, linkInfo + 24, 0); b[strings - 1] = 'x'; b[strings - 2] = 'x'; }},
+       [&](TByteVec &b) {
+         put32(b, linkInfo + 24, 0);
+         b[strings - 1] = 'x';
+         b[strings - 2] = 'x';
+       }},
       {"network link past the structure",
-       [&](TByteVec &b) { put32(b, linkInfo + 8, 3); put32(b, linkInfo + 20, 0x10000); }},
+       [&](TByteVec &b) {
+         put32(b, linkInfo + 8, 3);
+         put32(b, linkInfo + 20, 0x10000);
+       }},
       {"string count past the end", [&](TByteVec &b) { put16(b, strings, 0xFFFF); }},
       {"extra block of 2 GiB", [&](TByteVec &b) { put32(b, extra, 0x80000000u); }},
       {"extra block between terminal and header size", [&](TByteVec &b) { put32(b, extra, 5); }},

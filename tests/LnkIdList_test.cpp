@@ -41,7 +41,8 @@ TEST(LnkIdList, WholeListsPassCutOnesFail) {
   } cases[] = {
       {"a full link", good, true},
       // The flag says there is no list: what follows the header is not one.
-      {"no ID list at all", Patched(good, 0x14, {static_cast<std::uint8_t>(good[0x14] & ~1u)}), true},
+      {"no ID list at all", Patched(good, 0x14, {static_cast<std::uint8_t>(good[0x14] & ~1u)}),
+       true},
       {"an empty list", Link(TByteVec{2, 0, 0, 0}), true},
       {"cut inside the list", TByteVec(good.begin(), good.begin() + List + 10), false},
       {"cut inside the header", TByteVec(good.begin(), good.begin() + 40), false},

@@ -69,9 +69,9 @@ TByteVec XingAt(std::size_t FrameOffset, std::uint32_t FrameCount, std::uint32_t
 TByteVec VbriAt(std::size_t FrameOffset, std::uint32_t FrameCount, std::uint32_t ByteCount) {
   TByteVec p(FrameOffset - 4, 0);
   test::Put(p, "VBRI");
-  test::PutU16BE(p, 1);     // version
-  test::PutU16BE(p, 0);     // delay
-  test::PutU16BE(p, 75);    // quality
+  test::PutU16BE(p, 1);   // version
+  test::PutU16BE(p, 0);   // delay
+  test::PutU16BE(p, 75);  // quality
   test::PutU32BE(p, ByteCount);
   test::PutU32BE(p, FrameCount);
   return p;
@@ -162,27 +162,46 @@ TEST(MPEGaudio, FrameLengths) {
   } cases[] = {
       {"MPEG 1 Layer III 128k 44100", {}, 128, 44100, 417},
       {"padded", {.Padding = 1}, 128, 44100, 418},
-      {"MPEG 2 Layer III 64k 22050", {.Version = mpeg::Version2, .BitRateIndex = 8}, 64, 22050,
+      {"MPEG 2 Layer III 64k 22050",
+       {.Version = mpeg::Version2, .BitRateIndex = 8},
+       64,
+       22050,
        208},
       {"MPEG 1 Layer II 384k 32000 padded: the longest",
-       {.Layer = mpeg::Layer2, .BitRateIndex = 14, .SampleRateIndex = 2, .Padding = 1}, 384,
-       32000, 1729},
+       {.Layer = mpeg::Layer2, .BitRateIndex = 14, .SampleRateIndex = 2, .Padding = 1},
+       384,
+       32000,
+       1729},
       {"MPEG 1 Layer I 448k 48000 padded: a 4-byte slot",
-       {.Layer = mpeg::Layer1, .BitRateIndex = 14, .SampleRateIndex = 1, .Padding = 1}, 448,
-       48000, 452},
+       {.Layer = mpeg::Layer1, .BitRateIndex = 14, .SampleRateIndex = 1, .Padding = 1},
+       448,
+       48000,
+       452},
       // Layer II of MPEG 2 holds 1152 samples like MPEG 1: 144 x 64000 / 22050.
       {"MPEG 2 Layer II 64k 22050",
-       {.Version = mpeg::Version2, .Layer = mpeg::Layer2, .BitRateIndex = 8}, 64, 22050, 417},
+       {.Version = mpeg::Version2, .Layer = mpeg::Layer2, .BitRateIndex = 8},
+       64,
+       22050,
+       417},
       // Layer I holds 384 samples in every version: 48 x 32000 / 24000.
       {"MPEG 2 Layer I 32k 24000",
        {.Version = mpeg::Version2, .Layer = mpeg::Layer1, .BitRateIndex = 1, .SampleRateIndex = 1},
-       32, 24000, 64},
+       32,
+       24000,
+       64},
       {"MPEG 2.5 Layer III 8k 8000",
-       {.Version = mpeg::Version25, .BitRateIndex = 1, .SampleRateIndex = 2}, 8, 8000, 72},
+       {.Version = mpeg::Version25, .BitRateIndex = 1, .SampleRateIndex = 2},
+       8,
+       8000,
+       72},
       {"MPEG 2.5 Layer II 160k 8000: longer than the search allows",
-       {.Version = mpeg::Version25, .Layer = mpeg::Layer2, .BitRateIndex = 14,
+       {.Version = mpeg::Version25,
+        .Layer = mpeg::Layer2,
+        .BitRateIndex = 14,
         .SampleRateIndex = 2},
-       160, 8000, 2880},
+       160,
+       8000,
+       2880},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -198,7 +217,7 @@ TEST(MPEGaudio, FrameLengths) {
 }
 
 TEST(MPEGaudio, SearchFirstFrame) {
-  const THeader h;  // 417-byte frames
+  const THeader h;                                         // 417-byte frames
   TByteVec falseSync = {0xFF, 0xFB, 0x90, 0x40, 1, 2, 3};  // plausible, nothing 417 bytes on
   TByteVec lateStart(1730, 0x11);
   test::Put(lateStart, Frames(h, 4));
@@ -206,15 +225,15 @@ TEST(MPEGaudio, SearchFirstFrame) {
   test::Put(lastPosition, Frames(h, 4));
   // The longest frame at the last position: its successor starts at 3458.
   TByteVec pastWindow(1729, 0x11);
-  test::Put(pastWindow, Frames({.Layer = mpeg::Layer2, .BitRateIndex = 14, .SampleRateIndex = 2,
-                                .Padding = 1},
-                               2));
+  test::Put(
+      pastWindow,
+      Frames({.Layer = mpeg::Layer2, .BitRateIndex = 14, .SampleRateIndex = 2, .Padding = 1}, 2));
   TByteVec mixed = Frame(h);  // any plausible header confirms, whatever its version
   test::Put(mixed, Frame({.Version = mpeg::Version2, .Layer = mpeg::Layer1}));
   TByteVec mpeg2Layer2 = Frames({.Version = mpeg::Version2, .Layer = mpeg::Layer2}, 4);
-  TByteVec tooLong = Frames({.Version = mpeg::Version25, .Layer = mpeg::Layer2,
-                             .BitRateIndex = 14, .SampleRateIndex = 2},
-                            2);
+  TByteVec tooLong = Frames(
+      {.Version = mpeg::Version25, .Layer = mpeg::Layer2, .BitRateIndex = 14, .SampleRateIndex = 2},
+      2);
   struct Case {
     const char *Name;
     TByteVec Window;
@@ -222,11 +241,13 @@ TEST(MPEGaudio, SearchFirstFrame) {
     int Offset;
   } cases[] = {
       {"frames from the start", Frames(h, 4), true, 0},
-      {"a false sync first costs one position", [&] {
+      {"a false sync first costs one position",
+       [&] {
          auto w = falseSync;
          test::Put(w, Frames(h, 4));
          return w;
-       }(), true, 7},
+       }(),
+       true, 7},
       {"last searched position", lastPosition, true, 1729},
       {"a first frame at 1730 is not found", lateStart, false, 0},
       {"a confirming header past the window", pastWindow, false, 0},
@@ -234,11 +255,13 @@ TEST(MPEGaudio, SearchFirstFrame) {
       {"a differing second header confirms", mixed, true, 0},
       {"MPEG 2 Layer II", mpeg2Layer2, true, 0},
       {"2880-byte frames from the start", tooLong, true, 0},
-      {"2880-byte frames from 600: the second header lies past the window", [&] {
+      {"2880-byte frames from 600: the second header lies past the window",
+       [&] {
          TByteVec w(600, 0x11);
          test::Put(w, tooLong);
          return w;
-       }(), false, 0},
+       }(),
+       false, 0},
       {"empty window", {}, false, 0},
   };
   for (const auto &c : cases) {
@@ -347,7 +370,7 @@ TEST(MPEGaudio, StreamProperties) {
 
   const THeader mp2{.Version = mpeg::Version2, .Layer = mpeg::Layer2, .BitRateIndex = 4};
   TByteVec layer2;
-  FillFrames(layer2, mp2, 32'000);  // 32 kbit/s: 8 s
+  FillFrames(layer2, mp2, 32'000);      // 32 kbit/s: 8 s
   TByteVec shortStream = Frames(h, 3);  // 0.078 s
 
   struct Case {
@@ -403,11 +426,13 @@ TEST(MPEGaudio, NothingFoundClearsEverything) {
   } cases[] = {
       {"PCM with tags", pcm, true},
       {"stream past both windows", hidden, true},
-      {"tags only", [] {
+      {"tags only",
+       [] {
          auto t = Id3v2(300);
          test::Put(t, Id3v1());
          return t;
-       }(), true},
+       }(),
+       true},
       {"one byte", {0xFF}, false},
       {"under 128 bytes", Frames({.BitRateIndex = 1}, 1), false},
       {"empty", {}, false},

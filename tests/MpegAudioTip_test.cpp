@@ -52,7 +52,9 @@ struct TV1 {
 };
 TByteVec Id3v1(const TV1 &v) {
   TByteVec t(128, 0);
-  auto put = [&](std::size_t At, const std::string &s) { std::copy(s.begin(), s.end(), t.begin() + At); };
+  auto put = [&](std::size_t At, const std::string &s) {
+    std::copy(s.begin(), s.end(), t.begin() + At);
+  };
   put(0, "TAG");
   put(3, v.Title);
   put(33, v.Artist);
@@ -73,7 +75,7 @@ TEST(MpegAudioTip, Layout) {
   // 160,000 bytes of audio at 128 kbit/s: 10 s.
   const auto audio = Frames(160'000);
   const std::string stream = "Duration: 0:00:10\r\nBit Rate: 128 KBps\r\nSample Rate: 44 KHz";
-  const std::vector<TText> full = {{"TIT2", "Song"},   {"TPE1", "Band"}, {"TALB", "Record"},
+  const std::vector<TText> full = {{"TIT2", "Song"},     {"TPE1", "Band"}, {"TALB", "Record"},
                                    {"TCON", "(17)Rock"}, {"TYER", "1999"}, {"COMM", "eng\0Fine"s}};
   const TV1 v1{.Title = std::string(30, 'T'), .Artist = "Old band", .Year = "1980", .Genre = 0};
   struct Case {
@@ -83,14 +85,14 @@ TEST(MpegAudioTip, Layout) {
   } cases[] = {
       {"all ID3v2 fields in order", Join({Id3v2(full), audio}),
        "Title: Song\r\nArtist: Band\r\nAlbum: Record\r\nGenre: Rock\r\nYear: 1999\r\n"
-       "Comment: Fine\r\n" + stream + Footer},
+       "Comment: Fine\r\n" +
+           stream + Footer},
       {"blank title: the tip starts with CR LF",
        Join({Id3v2({{"TIT2", "  "}, {"TPE1", "Band"}}), audio}),
        "\r\nArtist: Band\r\n" + stream + Footer},
       {"a blank ID3v2 tag hides the ID3v1 tag", Join({Id3v2({{"TIT2", " "}}), audio, Id3v1(v1)}),
        stream + Footer},
-      {"ID3v1 only: 30-character title whole, genre by name",
-       Join({audio, Id3v1(v1)}),
+      {"ID3v1 only: 30-character title whole, genre by name", Join({audio, Id3v1(v1)}),
        "Title: " + std::string(30, 'T') + "\r\nArtist: Old band\r\nGenre: Blues\r\nYear: 1980\r\n" +
            stream + Footer},
       {"ID3v1 genre without a name: no genre line",

@@ -1,10 +1,9 @@
 // Composing a tip never writes: every fixture keeps its content, size and
 // modification time, and no file is even opened for writing.
+#include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
@@ -25,7 +24,7 @@ struct TState {
 };
 
 TState StateOf(const std::filesystem::path &Path) {
-  struct stat st{};
+  struct stat st {};
   ::stat(Path.c_str(), &st);
   std::ifstream in(Path, std::ios::binary);
   std::stringstream s;

@@ -1,11 +1,10 @@
 // Files in odd states, named with every served extension: each gets the
 // result its kind gives for a file that cannot be read, and nothing blocks.
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -28,10 +27,10 @@ constexpr const char *NoVersion =
     "Version information is not found in this file.\r\n\r\n(Provided by Peekwell)";
 constexpr const char *NoShortcut = "Could not extract shell link info...";
 constexpr TUnreadable Kinds[] = {
-    {".mp3", true, ""},        {".wav", true, ""},        {".wma", true, ""},
-    {".ogg", true, ""},        {".ape", true, ""},        {".txt", false, ""},
-    {".ini", false, ""},       {".bat", false, ""},       {".log", false, ""},
-    {".diz", false, ""},       {".que", false, ""},       {".bak", false, ""},
+    {".mp3", true, ""},         {".wav", true, ""},        {".wma", true, ""},
+    {".ogg", true, ""},         {".ape", true, ""},        {".txt", false, ""},
+    {".ini", false, ""},        {".bat", false, ""},       {".log", false, ""},
+    {".diz", false, ""},        {".que", false, ""},       {".bak", false, ""},
     {".lnk", true, NoShortcut}, {".exe", true, NoVersion}, {".dll", true, NoVersion},
     {".ocx", true, NoVersion},
 };

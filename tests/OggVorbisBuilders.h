@@ -21,15 +21,15 @@ struct OggPageFields {
 };
 
 inline TByteVec OggPage(const OggPageFields &Page) {
-  TByteVec out = Bytes("OggS");                           // capture pattern
-  PutU8(out, 0);                                          // stream structure version
-  PutU8(out, Page.HeaderType);                            // header type flags
+  TByteVec out = Bytes("OggS");                             // capture pattern
+  PutU8(out, 0);                                            // stream structure version
+  PutU8(out, Page.HeaderType);                              // header type flags
   PutU64LE(out, static_cast<std::uint64_t>(Page.Granule));  // granule position
-  PutU32LE(out, Page.Serial);                             // bitstream serial number
-  PutU32LE(out, Page.Sequence);                           // page sequence number
-  PutU32LE(out, 0);                                       // CRC, not checked by the reader
+  PutU32LE(out, Page.Serial);                               // bitstream serial number
+  PutU32LE(out, Page.Sequence);                             // page sequence number
+  PutU32LE(out, 0);                                         // CRC, not checked by the reader
   const std::size_t n = Page.Data.size();
-  PutU8(out, static_cast<unsigned>(n / 255 + 1));         // page segments
+  PutU8(out, static_cast<unsigned>(n / 255 + 1));             // page segments
   for (std::size_t i = 0; i < n / 255; ++i) PutU8(out, 255);  // lacing values
   PutU8(out, static_cast<unsigned>(n % 255));
   Put(out, Page.Data);
@@ -50,15 +50,15 @@ struct IdentificationFields {
 
 inline TByteVec IdentificationHeader(const IdentificationFields &Id) {
   TByteVec out;
-  Put(out, Id.Signature);                                    // packet type, "vorbis"
-  PutU32LE(out, Id.Version);                                 // vorbis_version
-  PutU8(out, Id.Channels);                                   // audio_channels
-  PutU32LE(out, Id.SampleRate);                              // audio_sample_rate
+  Put(out, Id.Signature);                                        // packet type, "vorbis"
+  PutU32LE(out, Id.Version);                                     // vorbis_version
+  PutU8(out, Id.Channels);                                       // audio_channels
+  PutU32LE(out, Id.SampleRate);                                  // audio_sample_rate
   PutU32LE(out, static_cast<std::uint32_t>(Id.BitRateMaximum));  // bitrate_maximum
   PutU32LE(out, static_cast<std::uint32_t>(Id.BitRateNominal));  // bitrate_nominal
   PutU32LE(out, static_cast<std::uint32_t>(Id.BitRateMinimum));  // bitrate_minimum
-  PutU8(out, Id.BlockSizes);                                 // blocksize_0, blocksize_1
-  PutU8(out, Id.Framing);                                    // framing flag
+  PutU8(out, Id.BlockSizes);                                     // blocksize_0, blocksize_1
+  PutU8(out, Id.Framing);                                        // framing flag
   return out;
 }
 
@@ -112,18 +112,18 @@ inline TByteVec OggFile(const OggFileFields &F) {
 // An ID3v2.3 tag: header, one TIT2 frame, Padding zero bytes.
 inline TByteVec ID3v23Tag(const std::string &Title, std::size_t Padding) {
   TByteVec frame;
-  Put(frame, "TIT2");                                        // frame identifier
+  Put(frame, "TIT2");                                             // frame identifier
   PutU32BE(frame, static_cast<std::uint32_t>(1 + Title.size()));  // body size
-  PutU16BE(frame, 0);                                        // flags
-  PutU8(frame, 0);                                           // encoding ISO-8859-1
+  PutU16BE(frame, 0);                                             // flags
+  PutU8(frame, 0);                                                // encoding ISO-8859-1
   Put(frame, Title);
   PutZeros(frame, Padding);
   const auto size = static_cast<std::uint32_t>(frame.size());
   TByteVec out;
-  Put(out, "ID3");                 // identifier
-  PutU8(out, 3);                   // major version
-  PutU8(out, 0);                   // revision
-  PutU8(out, 0);                   // flags
+  Put(out, "ID3");                  // identifier
+  PutU8(out, 3);                    // major version
+  PutU8(out, 0);                    // revision
+  PutU8(out, 0);                    // flags
   PutU8(out, (size >> 21) & 0x7F);  // size, 7 bits per byte
   PutU8(out, (size >> 14) & 0x7F);
   PutU8(out, (size >> 7) & 0x7F);

@@ -50,10 +50,13 @@ TEST(OggVorbisTip, Layouts) {
   corruptedBare.Id.SampleRate = 96000;
   auto noTags = Stream({"TRACKNUMBER=1"});
   auto fallback = Stream({"TITLE=Song"});
-  fallback.LastGranule = -1;  // a page on which no packet ends
+  fallback.LastGranule = -1;    // a page on which no packet ends
   fallback.AudioBytes = 11000;  // 0.8 seconds at 112 kbit/s
   auto notVorbis = Stream({"TITLE=Song"});
-  notVorbis.Id.Signature = std::string("\x01" "FLAC__", 7);
+  notVorbis.Id.Signature = std::string(
+      "\x01"
+      "FLAC__",
+      7);
 
   struct Case {
     const char *Name;
@@ -62,7 +65,8 @@ TEST(OggVorbisTip, Layouts) {
   } cases[] = {
       {"complete tip in order, date labelled Date", all,
        "Title: Song\r\nArtist: Band\r\nAlbum: Record\r\nGenre: Ambient\r\nDate: 2026-12-24\r\n"
-       "Comment: Quiet\r\nDuration: 0:00:04\r\nBit Rate: " + AverageKbps(all, 4) +
+       "Comment: Quiet\r\nDuration: 0:00:04\r\nBit Rate: " +
+           AverageKbps(all, 4) +
            " KBps, nominal 112 KBps\r\nSample Rate: 44 KHz\r\n(Provided by Peekwell)"},
       {"no title: the tip starts with CR LF", noTitle,
        "\r\nArtist: Band\r\nDuration: 0:00:04\r\nBit Rate: " + AverageKbps(noTitle, 4) +
@@ -77,7 +81,8 @@ TEST(OggVorbisTip, Layouts) {
        "Duration: 0:00:04\r\nBit Rate: " + AverageKbps(noTags, 4) +
            " KBps, nominal 112 KBps\r\nSample Rate: 44 KHz\r\n(Provided by Peekwell)"},
       {"granule -1: average equals nominal, both shown", fallback,
-       "Title: Song\r\nDuration: 0:00:00\r\nBit Rate: 112 KBps, nominal 112 KBps\r\nSample Rate: 44 KHz\r\n(Provided by Peekwell)"},
+       "Title: Song\r\nDuration: 0:00:00\r\nBit Rate: 112 KBps, nominal 112 KBps\r\nSample Rate: "
+       "44 KHz\r\n(Provided by Peekwell)"},
       {"corrupted stream: tag lines only", corrupted,
        "Title: Song\r\nDate: 1999\r\n(Provided by Peekwell)"},
       {"corrupted stream without tags: empty", corruptedBare, ""},

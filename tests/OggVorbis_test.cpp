@@ -48,7 +48,7 @@ void AnalyzeBytes(const TByteVec &Bytes, TAnalyzed &Out) {
 TEST(OggVorbis, ReadsAWholeStream) {
   OggFileFields f;
   f.Comments.Vendor = "Xiph.Org libVorbis I 20200704 (Reducing Environment)";
-  f.Comments.Comments = {"TITLE=Song", "ARTIST=Band", "ALBUM=Record", "TRACKNUMBER=4/12",
+  f.Comments.Comments = {"TITLE=Song",      "ARTIST=Band",   "ALBUM=Record", "TRACKNUMBER=4/12",
                          "DATE=2026-12-24", "GENRE=Ambient", "COMMENT=Quiet"};
   f.LastGranule = 441000;
   const auto bytes = OggFile(f);
@@ -126,7 +126,8 @@ TEST(OggVorbis, FailuresLeaveEverythingCleared) {
       {"directory", (dir.Path() / "folder.ogg").string()},
       {"empty file", dir.Write("empty.ogg", TByteVec{})},
       {"one byte", dir.Write("one.ogg", TByteVec{'O'})},
-      {"57 bytes: the header one short", dir.Write("short.ogg", TByteVec(whole.begin(), whole.begin() + 57))},
+      {"57 bytes: the header one short",
+       dir.Write("short.ogg", TByteVec(whole.begin(), whole.begin() + 57))},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -173,8 +174,16 @@ TEST(OggVorbis, CommentRules) {
       {"names ignore the case of a to z", {"title=Foo", "ArTiSt=Bar"}, "Foo", "Bar", 0},
       {"a later comment wins", {"ARTIST=First", "ARTIST=Second"}, "", "Second", 0},
       {"a later empty value wins too", {"ARTIST=First", "ARTIST="}, "", "", 0},
-      {"comment trimmed before the split", {"TITLE=Song  \t", "ARTIST=  Band"}, "Song", "  Band", 0},
-      {"blanks around the name keep it from matching", {" TITLE=Lead", "TITLE =Name"}, "Lead", "", 0},
+      {"comment trimmed before the split",
+       {"TITLE=Song  \t", "ARTIST=  Band"},
+       "Song",
+       "  Band",
+       0},
+      {"blanks around the name keep it from matching",
+       {" TITLE=Lead", "TITLE =Name"},
+       "Lead",
+       "",
+       0},
       {"unknown names and bare texts are ignored", {"TITLEX=No", "NOTES", "=x"}, "", "", 0},
       {"value may hold '='", {"TITLE=a=b"}, "a=b", "", 0},
       {"track before the slash", {"TRACKNUMBER=3/12"}, "", "", 3},
@@ -185,7 +194,11 @@ TEST(OggVorbis, CommentRules) {
       {"track in hexadecimal", {"TRACKNUMBER=$10"}, "", "", 16},
       {"two-byte UTF-8", {"TITLE=Caf\xC3\xA9"}, "Caf\xE9", "", 0},
       {"cut inside a sequence keeps what came before", {"TITLE=Caf\xC3"}, "Caf", "", 0},
-      {"emoji keeps the text after it", {"TITLE=Note \xF0\x9F\x8E\xB5 after"}, "Note ? after", "", 0},
+      {"emoji keeps the text after it",
+       {"TITLE=Note \xF0\x9F\x8E\xB5 after"},
+       "Note ? after",
+       "",
+       0},
       {"character outside the code page", {"ARTIST=\xD0\x96ok"}, "", "?ok", 0},
   };
   for (const auto &c : cases) {
@@ -257,11 +270,15 @@ TEST(DecodeComments, EndsQuietlyKeepingWhatWasRead) {
   } cases[] = {
       {"count 0 reads no comment", header(0, {comment(7, "TITLE=x")}), "", ""},
       {"negative count reads no comment", header(0xFFFFFFFF, {comment(7, "TITLE=x")}), "", ""},
-      {"count limits the comments", header(1, {comment(7, "TITLE=x"), comment(8, "ARTIST=y")}), "x", ""},
-      {"negative length ends", header(2, {comment(7, "TITLE=x"), comment(0x80000000, "ARTIST=y")}), "x", ""},
-      {"cut inside a comment ends", header(2, {comment(7, "TITLE=x"), comment(9, "ARTIST=y")}), "x", ""},
+      {"count limits the comments", header(1, {comment(7, "TITLE=x"), comment(8, "ARTIST=y")}), "x",
+       ""},
+      {"negative length ends", header(2, {comment(7, "TITLE=x"), comment(0x80000000, "ARTIST=y")}),
+       "x", ""},
+      {"cut inside a comment ends", header(2, {comment(7, "TITLE=x"), comment(9, "ARTIST=y")}), "x",
+       ""},
       {"cut inside a length ends", header(2, {comment(7, "TITLE=x"), TByteVec{8, 0}}), "x", ""},
-      {"count beyond the data", header(1000, {comment(7, "TITLE=x"), comment(8, "ARTIST=y")}), "x", "y"},
+      {"count beyond the data", header(1000, {comment(7, "TITLE=x"), comment(8, "ARTIST=y")}), "x",
+       "y"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -344,7 +361,8 @@ TEST(OggVorbis, CommentHeaderMustStartInTheFirstWindow) {
     auto bytes = OggFile(f);
     // Move the comment header (and what follows) by inserting zero bytes.
     const auto sigAt = std::search(bytes.begin(), bytes.end(), std::begin("\x03vorbis"),
-                                   std::begin("\x03vorbis") + 7) - bytes.begin();
+                                   std::begin("\x03vorbis") + 7) -
+                       bytes.begin();
     if (c.SignatureAt == 58) {
       bytes.erase(bytes.begin() + 58, bytes.begin() + sigAt);
     } else {
@@ -406,7 +424,8 @@ TEST(FindLastGranule, BackwardWindows) {
       {"farthest start, size - 12010", Tail(N, {{N - 12010, 5}}), 5},
       {"beyond the search", Tail(N, {{N - 12011, 5}}), 0},
       {"granule -1", Tail(N, {{N - 1000, -1}}), -1},
-      {"granule beyond 32 bits", Tail(N, {{N - 1000, std::int64_t{3} << 32}}), std::int64_t{3} << 32},
+      {"granule beyond 32 bits", Tail(N, {{N - 1000, std::int64_t{3} << 32}}),
+       std::int64_t{3} << 32},
       {"250 bytes: one window", Tail(250, {{0, 9}}), 9},
       {"249 bytes: none", Tail(249, {{0, 9}}), 0},
       {"window before the start ends the search", Tail(600, {{0, 9}}), 0},
@@ -436,8 +455,8 @@ TEST(OggVorbis, PlayTimeAndBitRate) {
     double Duration;  // < 0: the nominal estimate, bytes / (kbit/s * 125)
   } cases[] = {
       {"granule over the sample rate", 2, 44100, 128000, 88200, true, 2.0},
-      {"granule beyond 2^31 samples", 2, 44100, 128000, std::int64_t{1} << 32,
-       true, 4294967296.0 / 44100},
+      {"granule beyond 2^31 samples", 2, 44100, 128000, std::int64_t{1} << 32, true,
+       4294967296.0 / 44100},
       {"granule -1: nominal estimate", 2, 44100, 128000, -1, true, -1},
       {"granule 0: nominal estimate", 2, 44100, 128000, 0, true, -1},
       {"no last page: nominal estimate, stereo", 2, 44100, 128000, 0, false, -1},
@@ -624,8 +643,8 @@ TEST(OggVorbis, RealFiles) {
     EXPECT_EQ(o.Title(), c.Title);
     EXPECT_NEAR(o.Duration(), c.Duration, 1e-9);
     const auto bytes = static_cast<double>(std::filesystem::file_size(path)) - c.TagSize;
-    EXPECT_EQ(o.BitRate(),
-              static_cast<std::uint16_t>(c.Duration > 0 ? std::nearbyint(bytes / c.Duration / 125) : 0));
+    EXPECT_EQ(o.BitRate(), static_cast<std::uint16_t>(
+                               c.Duration > 0 ? std::nearbyint(bytes / c.Duration / 125) : 0));
     EXPECT_EQ(o.Corrupted(), c.SampleRate == 0);
   }
 }

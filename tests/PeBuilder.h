@@ -131,12 +131,12 @@ inline TByteVec VersionBlock(const TVersionLayout &S = {}) { return EncodeBlock(
 struct TPeImage {
   TByteVec Bytes;
   // File offsets of the fields tests corrupt.
-  std::size_t PeHeader = 0;      // "PE\0\0"
-  std::size_t Optional = 0;      // the optional header
-  std::size_t RvaCount = 0;      // NumberOfRvaAndSizes
-  std::size_t ResourceDir = 0;   // data directory 2: RVA, size
-  std::size_t Section = 0;       // the section header
-  std::size_t Resources = 0;     // the start of .rsrc
+  std::size_t PeHeader = 0;     // "PE\0\0"
+  std::size_t Optional = 0;     // the optional header
+  std::size_t RvaCount = 0;     // NumberOfRvaAndSizes
+  std::size_t ResourceDir = 0;  // data directory 2: RVA, size
+  std::size_t Section = 0;      // the section header
+  std::size_t Resources = 0;    // the start of .rsrc
   std::size_t NameDir = 0, LanguageDir = 0, DataEntry = 0, Data = 0;
 };
 
@@ -177,8 +177,8 @@ inline TPeImage PeWithResource(const TByteVec &Resource, const TPeLayout &S = {}
   PutU32LE(b, 0);                            // PointerToSymbolTable
   PutU32LE(b, 0);                            // NumberOfSymbols
   const unsigned optionalSize = S.Pe32Plus ? 240 : 224;
-  PutU16LE(b, optionalSize);                 // SizeOfOptionalHeader
-  PutU16LE(b, 0x0022);                       // Characteristics
+  PutU16LE(b, optionalSize);  // SizeOfOptionalHeader
+  PutU16LE(b, 0x0022);        // Characteristics
   // Optional header: the magic, NumberOfRvaAndSizes and the directories.
   pe.Optional = b.size();
   PutU16LE(b, S.Pe32Plus ? 0x20B : 0x10B);
@@ -193,7 +193,7 @@ inline TPeImage PeWithResource(const TByteVec &Resource, const TPeLayout &S = {}
   TByteVec rsrc;
   auto table = [&rsrc](std::size_t Entries) {
     PutZeros(rsrc, 12);
-    PutU16LE(rsrc, 0);        // NumberOfNamedEntries
+    PutU16LE(rsrc, 0);                               // NumberOfNamedEntries
     PutU16LE(rsrc, static_cast<unsigned>(Entries));  // NumberOfIdEntries
   };
   std::vector<std::pair<std::uint32_t, TByteVec>> languages = S.Languages;

@@ -1,5 +1,7 @@
 // Our stand-in for the version library on Linux: finding the resource in the
 // PE file, walking the VS_VERSIONINFO tree, and the language names.
+#include "platform/linux/PeResource.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +9,6 @@
 
 #include "platform/File.h"
 #include "platform/VersionInfo.h"
-#include "platform/linux/PeResource.h"
 #include "tests/PeBuilder.h"
 
 namespace peekwell::platform {
@@ -32,7 +33,8 @@ std::vector<std::uint8_t> DataOf(const std::string &Path) {
 
 std::string TextAt(const std::vector<std::uint8_t> &Data, const TVersionValue &V) {
   std::string s;
-  for (std::size_t i = V.Offset; i < Data.size() && Data[i] != 0; ++i) s.push_back(static_cast<char>(Data[i]));
+  for (std::size_t i = V.Offset; i < Data.size() && Data[i] != 0; ++i)
+    s.push_back(static_cast<char>(Data[i]));
   return s;
 }
 
@@ -78,8 +80,8 @@ TEST(PeResource, DamagedImagesHaveNoVersionInformation) {
     return [At, V](test::TPeImage &p) { test::SetU16(p.Bytes, At(p), V); };
   };
   const std::vector<Case> cases = {
-      {"a text file named .exe", [](test::TPeImage &p) { p.Bytes = test::Bytes("hello, world\r\n"); },
-       oserror::BadFormat},
+      {"a text file named .exe",
+       [](test::TPeImage &p) { p.Bytes = test::Bytes("hello, world\r\n"); }, oserror::BadFormat},
       {"empty file", [](test::TPeImage &p) { p.Bytes.clear(); }, oserror::BadFormat},
       {"MZ header only", [](test::TPeImage &p) { p.Bytes.resize(64); }, oserror::BadFormat},
       {"e_lfanew past the end", u32([](auto &) { return 0x3C; }, 0x7FFFFFF0), oserror::BadFormat},
@@ -108,8 +110,8 @@ TEST(PeResource, DamagedImagesHaveNoVersionInformation) {
        oserror::ResourceTypeNotFound},
       {"no version type", u32([](auto &p) { return p.Resources + 16; }, 3),
        oserror::ResourceTypeNotFound},
-      {"type entry leads to a data entry",
-       u32([](auto &p) { return p.Resources + 20; }, 72), oserror::ResourceTypeNotFound},
+      {"type entry leads to a data entry", u32([](auto &p) { return p.Resources + 20; }, 72),
+       oserror::ResourceTypeNotFound},
       {"name directory points back at the root",
        u32([](auto &p) { return p.NameDir + 20; }, 0x80000000u), oserror::ResourceTypeNotFound},
       {"language directory points at itself",
@@ -196,7 +198,8 @@ TEST(PeResource, ToleratedOddities) {
 // U.S. English system; the name VS_VERSION_INFO (1), else the first.
 TEST(PeResource, ChoosesTheResourceAsTheSystemDoes) {
   auto version = [](std::u16string_view FileVersion) {
-    return test::VersionBlock({.Tables = {{u"040904E4", {{u"FileVersion", std::u16string(FileVersion)}}}}});
+    return test::VersionBlock(
+        {.Tables = {{u"040904E4", {{u"FileVersion", std::u16string(FileVersion)}}}}});
   };
   struct Case {
     const char *Name;
@@ -284,10 +287,9 @@ TEST_F(VersionQuery, FixedInfoAndTranslationTable) {
 
 TEST_F(VersionQuery, PathsIgnoreCaseAndEmptyComponents) {
   auto data = Data();
-  for (const char *path : {"\\StringFileInfo\\040904E4\\FileVersion",
-                           "\\stringfileinfo\\040904e4\\FILEVERSION",
-                           "StringFileInfo\\040904E4\\FileVersion",
-                           "\\\\StringFileInfo\\\\040904E4\\FileVersion\\"}) {
+  for (const char *path :
+       {"\\StringFileInfo\\040904E4\\FileVersion", "\\stringfileinfo\\040904e4\\FILEVERSION",
+        "StringFileInfo\\040904E4\\FileVersion", "\\\\StringFileInfo\\\\040904E4\\FileVersion\\"}) {
     SCOPED_TRACE(path);
     TVersionValue v;
     ASSERT_TRUE(VersionQueryValue(data, path, v));
@@ -335,8 +337,8 @@ TEST_F(VersionQuery, ChildWalkStopsAtZeroLengthAndAtTheParentsEnd) {
   tooLong.Length = 0x4000;
   auto tiny = test::VerString(u"Comments", u"x");
   tiny.Length = 4;
-  auto noTerminator = test::TVerBlock{.Key = u"Comments", .Type = 1,
-                                      .Value = test::Utf16z(u"unterminated", false)};
+  auto noTerminator =
+      test::TVerBlock{.Key = u"Comments", .Type = 1, .Value = test::Utf16z(u"unterminated", false)};
   auto lengthInBytes = test::VerString(u"Comments", u"bytes");
   lengthInBytes.ValueLength = 12;
   const std::vector<Case> cases = {
@@ -374,7 +376,8 @@ TEST_F(VersionQuery, DamagedDataGivesNoAnswer) {
   cut[1] = 0;
   EXPECT_FALSE(VersionQueryValue(cut, "\\", v));
   // A fixed part claimed longer than the root block holds is cut to it.
-  test::TVerBlock root{.Key = u"VS_VERSION_INFO", .Value = test::FixedInfo(), .ValueLength = 0xFFF0};
+  test::TVerBlock root{
+      .Key = u"VS_VERSION_INFO", .Value = test::FixedInfo(), .ValueLength = 0xFFF0};
   auto big = Data(root);
   ASSERT_TRUE(VersionQueryValue(big, "\\", v));
   EXPECT_EQ(v.Length, 52u);
@@ -387,10 +390,14 @@ TEST(LanguageName, DisplayNamesAndNeutral) {
     const char *Name;
   };
   const Case cases[] = {
-      {0x0409, "English (United States)"}, {0x0407, "German (Germany)"},
-      {0x040C, "French (France)"},         {0x0809, "English (United Kingdom)"},
-      {0x0414, "Norwegian Bokm\xE5l (Norway)"}, {0x0000, "Language Neutral"},
-      {0x1234, "Language Neutral"},        {0x10409, "Language Neutral"},
+      {0x0409, "English (United States)"},
+      {0x0407, "German (Germany)"},
+      {0x040C, "French (France)"},
+      {0x0809, "English (United Kingdom)"},
+      {0x0414, "Norwegian Bokm\xE5l (Norway)"},
+      {0x0000, "Language Neutral"},
+      {0x1234, "Language Neutral"},
+      {0x10409, "Language Neutral"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);

@@ -1,9 +1,8 @@
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
@@ -40,7 +39,9 @@ TEST(CodePage, LowerCasing) {
 TEST(Unicode, Utf8RoundTripAndReplacement) {
   const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5";
   EXPECT_EQ(WideToUtf8(Utf8ToWide(text)), text);
-  EXPECT_EQ(Utf8ToWide("a\xFF" "b\xC3"), u"a\uFFFDb\uFFFD");
+  EXPECT_EQ(Utf8ToWide("a\xFF"
+                       "b\xC3"),
+            u"a\uFFFDb\uFFFD");
 }
 
 TEST(File, ReadsRegularFilesOnly) {
@@ -107,11 +108,11 @@ TEST(File, ReadsThatRunPastTheEndCostOneCall) {
     std::int64_t Expected;
     std::uint64_t Calls;
   } cases[] = {
-      {90, 50, 10, 1},   // short: the end lies inside the request
-      {0, 100, 100, 1},  // exact
-      {0, 8192, 100, 1}, // a block buffer larger than the file
-      {100, 16, 0, 1},   // at the end: one call that returns 0
-      {500, 16, 0, 1},   // past the end
+      {90, 50, 10, 1},    // short: the end lies inside the request
+      {0, 100, 100, 1},   // exact
+      {0, 8192, 100, 1},  // a block buffer larger than the file
+      {100, 16, 0, 1},    // at the end: one call that returns 0
+      {500, 16, 0, 1},    // past the end
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Offset);

@@ -28,9 +28,7 @@ std::string Handler(const std::string &Extension) {
   return Extension + "\\shellex\\{00021500-0000-0000-C000-000000000046}";
 }
 
-std::string Class(const std::string &Tail = "") {
-  return std::string("CLSID\\") + ClassKey + Tail;
-}
+std::string Class(const std::string &Tail = "") { return std::string("CLSID\\") + ClassKey + Tail; }
 
 const TRegistrationHost Host{"C:\\PROGRA~1\\PEEKWE~1\\Peekwell.dll", {2, 6}};
 
@@ -45,8 +43,10 @@ std::string Line(const TMemoryRegistry::TRecord &R) {
   if (R.Operation == TOp::SetValue) {
     line += R.Value.Type == platform::TRegistryType::String ? " REG_SZ " : " ? ";
     for (const auto b : R.Value.Data) {
-      if (b == 0) line += "\\0";
-      else line.push_back(static_cast<char>(b));
+      if (b == 0)
+        line += "\\0";
+      else
+        line.push_back(static_cast<char>(b));
     }
   }
   if (!R.Succeeded) line += " (refused)";
@@ -71,10 +71,12 @@ TEST(Registration, WritesTheClassApprovedValueAndSixteenHandlersInOrder) {
 
   std::vector<std::string> expected = {
       std::string("set HKCR\\") + Class() + " [] REG_SZ Peekwell Shell Extension\\0",
-      "set HKCR\\" + Class("\\InprocServer32") + " [] REG_SZ C:\\PROGRA~1\\PEEKWE~1\\Peekwell.dll\\0",
+      "set HKCR\\" + Class("\\InprocServer32") +
+          " [] REG_SZ C:\\PROGRA~1\\PEEKWE~1\\Peekwell.dll\\0",
       "set HKCR\\" + Class("\\InprocServer32") + " [ThreadingModel] REG_SZ Apartment\\0",
       std::string("create HKLM\\") + Approved,
-      std::string("set HKLM\\") + Approved + " [" + ClassKey + "] REG_SZ Peekwell Shell Extension\\0",
+      std::string("set HKLM\\") + Approved + " [" + ClassKey +
+          "] REG_SZ Peekwell Shell Extension\\0",
   };
   for (const auto &ext : Extensions)
     expected.push_back("set HKCR\\" + Handler(ext) + " [] REG_SZ " + ClassKey + "\\0");
@@ -161,13 +163,17 @@ TEST(Registration, AFailedWriteIsAFailureAndKeepsWhatWasWritten) {
   struct Case {
     const char *Name;
     bool Register;
-    std::string RefusedKey;   // SetValue on this key is refused
-    std::string RefusedName;  // ... with this value name
+    std::string RefusedKey;               // SetValue on this key is refused
+    std::string RefusedName;              // ... with this value name
     std::vector<std::string> StillThere;  // default values of these keys are set
     std::vector<std::string> NotWritten;
   };
   const Case cases[] = {
-      {"fifth handler", true, Handler(".ape"), "", {Class(), Handler(".mp3"), Handler(".ogg")},
+      {"fifth handler",
+       true,
+       Handler(".ape"),
+       "",
+       {Class(), Handler(".mp3"), Handler(".ogg")},
        {Handler(".ape"), Handler(".txt"), Handler(".bat")}},
       {"server path", true, Class("\\InprocServer32"), "", {Class()}, {Handler(".mp3")}},
       {"approved value", true, Approved, ClassKey, {Class("\\InprocServer32")}, {Handler(".mp3")}},
@@ -209,8 +215,7 @@ TEST(Registration, TheExportsUseTheSystemRegistry) {
   EXPECT_EQ(std::string(value->Data.begin(), value->Data.end()), std::string(ClassKey) + '\0');
   const auto path = system.QueryValue(TRegistryRoot::ClassesRoot, Class("\\InprocServer32"), "");
   ASSERT_TRUE(path);
-  EXPECT_EQ(std::string(path->Data.begin(), path->Data.end()),
-            platform::LibraryPath() + '\0');
+  EXPECT_EQ(std::string(path->Data.begin(), path->Data.end()), platform::LibraryPath() + '\0');
   EXPECT_EQ(ServerUnregister(), S_OK);
   EXPECT_FALSE(system.KeyExists(TRegistryRoot::ClassesRoot, Handler(".que")));
 }
@@ -227,7 +232,8 @@ TEST(MemoryRegistry, BehavesAsTheRegistryDoes) {
   EXPECT_FALSE(registry.KeyExists(TRegistryRoot::LocalMachine, "A"));
   // A key with subkeys stays; a missing key or value cannot be deleted.
   EXPECT_FALSE(registry.DeleteKey(TRegistryRoot::ClassesRoot, "A\\B"));
-  EXPECT_TRUE(registry.SetValue(TRegistryRoot::ClassesRoot, "A\\B-x", "", platform::TRegistryType::String, data));
+  EXPECT_TRUE(registry.SetValue(TRegistryRoot::ClassesRoot, "A\\B-x", "",
+                                platform::TRegistryType::String, data));
   EXPECT_FALSE(registry.DeleteKey(TRegistryRoot::ClassesRoot, "A\\B"));
   EXPECT_FALSE(registry.DeleteKey(TRegistryRoot::ClassesRoot, "A\\Z"));
   EXPECT_FALSE(registry.DeleteValue(TRegistryRoot::ClassesRoot, "A\\B\\C", "other"));

@@ -84,20 +84,22 @@ TEST(ReadShortcut, TextsEndAtTheBuffer) {
   test::TTempDir dir;
   const std::u16string longText(300, u'x');
   TShellLinkInfo info;
-  ReadShortcut(Wide(dir.Write("l.lnk", test::LnkFile({.Description = longText, .Arguments = longText}))),
-               info);
+  ReadShortcut(
+      Wide(dir.Write("l.lnk", test::LnkFile({.Description = longText, .Arguments = longText}))),
+      info);
   EXPECT_EQ(info.Arguments, std::string(260, 'x'));
   EXPECT_EQ(info.Description, std::string(260, 'x'));
   // A zero inside a text ends it.
-  ReadShortcut(Wide(dir.Write("z.lnk", test::LnkFile({.Arguments = std::u16string(u"a\0b", 3)}))), info);
+  ReadShortcut(Wide(dir.Write("z.lnk", test::LnkFile({.Arguments = std::u16string(u"a\0b", 3)}))),
+               info);
   EXPECT_EQ(info.Arguments, "a");
 }
 
 TEST(ReadShortcut, FailedStepsThrow) {
   test::TTempDir dir;
   const TByteVec link = LinkTo("C:\\a.exe");
-  for (const auto &path : {dir.Write("t.lnk", Truncated(link, link.size() - 3)), (dir.Path() / "missing.lnk").string(),
-                           dir.Path().string()}) {
+  for (const auto &path : {dir.Write("t.lnk", Truncated(link, link.size() - 3)),
+                           (dir.Path() / "missing.lnk").string(), dir.Path().string()}) {
     SCOPED_TRACE(path);
     TShellLinkInfo info;
     EXPECT_THROW(ReadShortcut(Wide(path), info), EShellOleError);
@@ -127,18 +129,21 @@ TEST(ComposeShortcutTip, Tips) {
   } cases[] = {
       {"notepad, nothing else", LinkTo("C:\\Windows\\notepad.exe"),
        "Target: notepad.exe\r\nLocation: C:\\Windows\r\n\r\n(Provided by Peekwell)"},
-      {"drive root", LinkTo("C:\\app.exe"), "Target: app.exe\r\nLocation: C:\r\n\r\n(Provided by Peekwell)"},
+      {"drive root", LinkTo("C:\\app.exe"),
+       "Target: app.exe\r\nLocation: C:\r\n\r\n(Provided by Peekwell)"},
       {"path ending in a backslash", LinkTo("C:\\Tools\\"),
        "Target: \r\nLocation: C:\\Tools\r\n\r\n(Provided by Peekwell)"},
       {"every line, in order",
-       LinkTo("\\\\srv\\share\\app.exe", {.Description = u"Opens it", .WorkingDir = u"C:\\Work", .Arguments = u" -v "}),
+       LinkTo("\\\\srv\\share\\app.exe",
+              {.Description = u"Opens it", .WorkingDir = u"C:\\Work", .Arguments = u" -v "}),
        "Target: app.exe\r\nLocation: \\\\srv\\share\r\nArguments:  -v \r\nStart In: C:\\Work\r\n"
        "Comment: Opens it\r\n\r\n(Provided by Peekwell)"},
       {"blank arguments and comment are left out",
        LinkTo("C:\\a.exe", {.Description = u" \t ", .WorkingDir = u"C:\\W", .Arguments = u"   "}),
        "Target: a.exe\r\nLocation: C:\r\nStart In: C:\\W\r\n\r\n(Provided by Peekwell)"},
       {"no file-system target: no target lines",
-       test::LnkFile({.IdList = test::IdList({test::RootItem(test::ControlPanelClsid)}), .Arguments = u"/s"}),
+       test::LnkFile(
+           {.IdList = test::IdList({test::RootItem(test::ControlPanelClsid)}), .Arguments = u"/s"}),
        "Arguments: /s\r\n\r\n(Provided by Peekwell)"},
       {"a blank target counts as none", LinkTo("  ", {.Description = u"d"}),
        "Comment: d\r\n\r\n(Provided by Peekwell)"},

@@ -55,10 +55,16 @@ class TTempDir {
 
 // Byte builders: fixtures are written out field by field.
 inline TByteVec Bytes(std::string_view Text) { return TByteVec(Text.begin(), Text.end()); }
-inline void Put(TByteVec &Out, std::string_view Text) { Out.insert(Out.end(), Text.begin(), Text.end()); }
-inline void Put(TByteVec &Out, const TByteVec &More) { Out.insert(Out.end(), More.begin(), More.end()); }
+inline void Put(TByteVec &Out, std::string_view Text) {
+  Out.insert(Out.end(), Text.begin(), Text.end());
+}
+inline void Put(TByteVec &Out, const TByteVec &More) {
+  Out.insert(Out.end(), More.begin(), More.end());
+}
 inline void PutZeros(TByteVec &Out, std::size_t Count) { Out.insert(Out.end(), Count, 0); }
-inline void PutU8(TByteVec &Out, unsigned Value) { Out.push_back(static_cast<std::uint8_t>(Value)); }
+inline void PutU8(TByteVec &Out, unsigned Value) {
+  Out.push_back(static_cast<std::uint8_t>(Value));
+}
 inline void PutU16LE(TByteVec &Out, unsigned Value) {
   for (int i = 0; i < 2; ++i) Out.push_back(static_cast<std::uint8_t>(Value >> (8 * i)));
 }

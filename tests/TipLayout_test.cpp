@@ -10,9 +10,9 @@ TEST(FormatDuration, WholeSecondsNeverRoundedUp) {
     double Seconds;
     const char *Text;
   } cases[] = {
-      {0.5, "0:00:00"},     {225.7, "0:03:45"},  {225.9, "0:03:45"},    {59.999, "0:00:59"},
-      {3599, "0:59:59"},    {3600, "1:00:00"},   {3659, "1:00:59"},     {3660, "1:01:00"},
-      {3725, "1:02:05"},    {36000, "10:00:00"}, {360000, "100:00:00"}, {25165.82, "6:59:25"},
+      {0.5, "0:00:00"},  {225.7, "0:03:45"},  {225.9, "0:03:45"},    {59.999, "0:00:59"},
+      {3599, "0:59:59"}, {3600, "1:00:00"},   {3659, "1:00:59"},     {3660, "1:01:00"},
+      {3725, "1:02:05"}, {36000, "10:00:00"}, {360000, "100:00:00"}, {25165.82, "6:59:25"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Seconds);
@@ -69,7 +69,8 @@ TEST(AppendStreamLines, Block) {
   } cases[] = {
       {"after tags", "Title: x", 225.7, 128, 44100, "",
        "Title: x\r\nDuration: 0:03:45\r\nBit Rate: 128 KBps\r\nSample Rate: 44 KHz"},
-      {"no tags", "", 62.5, 64, 22050, "", "Duration: 0:01:02\r\nBit Rate: 64 KBps\r\nSample Rate: 22 KHz"},
+      {"no tags", "", 62.5, 64, 22050, "",
+       "Duration: 0:01:02\r\nBit Rate: 64 KBps\r\nSample Rate: 22 KHz"},
       {"suffix", "", 10, 128, 48000, ", nominal 112 KBps",
        "Duration: 0:00:10\r\nBit Rate: 128 KBps, nominal 112 KBps\r\nSample Rate: 48 KHz"},
       {"no bit rate, no suffix", "", 10, 0, 8000, ", nominal 1 KBps",
@@ -91,10 +92,12 @@ TEST(AppendStreamLines, SampleRateFormats) {
     int Rate;
     const char *Line;
   } cases[] = {
-      {0, "Sample Rate: 0 Hz"},       {8000, "Sample Rate: 8000 Hz"}, {10000, "Sample Rate: 10000 Hz"},
-      {10001, "Sample Rate: 10 KHz"}, {11025, "Sample Rate: 11 KHz"}, {12500, "Sample Rate: 12 KHz"},
-      {13500, "Sample Rate: 14 KHz"}, {22050, "Sample Rate: 22 KHz"}, {44100, "Sample Rate: 44 KHz"},
-      {48000, "Sample Rate: 48 KHz"}, {-5, "Sample Rate: -5 Hz"},
+      {0, "Sample Rate: 0 Hz"},         {8000, "Sample Rate: 8000 Hz"},
+      {10000, "Sample Rate: 10000 Hz"}, {10001, "Sample Rate: 10 KHz"},
+      {11025, "Sample Rate: 11 KHz"},   {12500, "Sample Rate: 12 KHz"},
+      {13500, "Sample Rate: 14 KHz"},   {22050, "Sample Rate: 22 KHz"},
+      {44100, "Sample Rate: 44 KHz"},   {48000, "Sample Rate: 48 KHz"},
+      {-5, "Sample Rate: -5 Hz"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Rate);

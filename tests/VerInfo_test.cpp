@@ -37,13 +37,16 @@ TEST(VerInfo, TranslationRules) {
       {"an empty table", Codes{}, 0, {"040904E4"}},
       {"six bytes: one code", Codes{0x04E40407}, 2, {"040704E4"}},
       {"uppercase digits, zero padding", Codes{0x00000C0A}, 0, {"0C0A0000"}},
-      {"duplicates kept, order kept", Codes{0x04B00409, 0x04E40407, 0x04B00409}, 0,
+      {"duplicates kept, order kept",
+       Codes{0x04B00409, 0x04E40407, 0x04B00409},
+       0,
        {"040904B0", "040704E4", "040904B0"}},
   };
   test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
-    const TkyrFileVersionInfo info(Write(dir, {.Translations = c.Codes, .TranslationTail = c.Tail}));
+    const TkyrFileVersionInfo info(
+        Write(dir, {.Translations = c.Codes, .TranslationTail = c.Tail}));
     ASSERT_TRUE(info.IsValid());
     EXPECT_EQ(TranslationsOf(info), c.Expected);
     EXPECT_EQ(info.TranslationCount(), static_cast<std::int32_t>(c.Expected.size()));
@@ -98,8 +101,8 @@ TEST(VerInfo, FileFlagsAreTheFlagsUnderTheMask) {
       {0xFFFFFFC0, 0xFFFFFFFF, {}},
       {0x3F, 0, {}},
   };
-  const TkyrFileFlag all[] = {ffDebug,        ffInfoInferred, ffPatched,
-                              ffPreRelease,   ffPrivateBuild, ffSpecialBuild};
+  const TkyrFileFlag all[] = {ffDebug,      ffInfoInferred, ffPatched,
+                              ffPreRelease, ffPrivateBuild, ffSpecialBuild};
   test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.Flags << " & " << c.Mask);

@@ -25,7 +25,8 @@ TEST(VersionTip, Layouts) {
     std::string Expected;
   };
   const std::vector<Case> cases = {
-      {"a full resource", {},
+      {"a full resource",
+       {},
        "File Version: 1.2.3.4\r\n"
        "Description: Test program\r\n"
        "\r\n"
@@ -43,7 +44,9 @@ TEST(VersionTip, Layouts) {
        "  Language: English (United States)\r\n"},
       {"values untrimmed, blank ones left out",
        {.Tables = {{u"040904E4",
-                    {{u"FileVersion", u" 1.0 "}, {u"CompanyName", u"\u00A0"}, {u"InternalName", u"   "}}}}},
+                    {{u"FileVersion", u" 1.0 "},
+                     {u"CompanyName", u"\u00A0"},
+                     {u"InternalName", u"   "}}}}},
        "File Version:  1.0 \r\n"
        "\r\n"
        "  Company Name: \xA0\r\n"
@@ -58,7 +61,8 @@ TEST(VersionTip, Layouts) {
        "File Version: 5\r\n"
        "\r\n"
        "  Language: Japanese (Japan)\r\n"},
-      {"a fixed part that is too short", {.Fixed = test::TByteVec(40, 0)},
+      {"a fixed part that is too short",
+       {.Fixed = test::TByteVec(40, 0)},
        "Version information is not valid .\r\n"},
   };
   test::TTempDir dir;
@@ -70,10 +74,10 @@ TEST(VersionTip, Layouts) {
 }
 
 TEST(VersionTip, NotFound) {
-  const std::string expected = "Version information is not found in this file.\r\n" + std::string(Footer);
+  const std::string expected =
+      "Version information is not found in this file.\r\n" + std::string(Footer);
   test::TTempDir dir;
-  for (const auto &path : {dir.Write("text.exe", "not a program"),
-                           dir.Write("empty.ocx", ""),
+  for (const auto &path : {dir.Write("text.exe", "not a program"), dir.Write("empty.ocx", ""),
                            (dir.Path() / "missing.dll").string(),
                            (test::SourceDir() / "tests/data/ver/noversion.dll").string()}) {
     SCOPED_TRACE(path);

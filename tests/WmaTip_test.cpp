@@ -37,9 +37,9 @@ TEST(WmaTip, Layout) {
   } cases[] = {
       {"every line, in order", Song(everything()),
        "Title: Song\r\nArtist: Band\r\nAlbum: Record\r\nGenre: Rock\r\nYear: 2003\r\n"
-       "Comment: Notes\r\n" + stream + Footer},
-      {"no title: the tip starts with CR LF",
-       Song({ContentDescription({.Author = u"Band"})}),
+       "Comment: Notes\r\n" +
+           stream + Footer},
+      {"no title: the tip starts with CR LF", Song({ContentDescription({.Author = u"Band"})}),
        "\r\nArtist: Band\r\n" + stream + Footer},
       {"no descriptions: the tip starts with the duration", Song({}), stream + Footer},
       {"blank values give no line",
@@ -50,7 +50,9 @@ TEST(WmaTip, Layout) {
        Song({ContentDescription({.Title = u"\u4E2D\u6587"})}), "Title: ??\r\n" + stream + Footer},
       {"code page letters in the ANSI code page",
        Song({ContentDescription({.Title = u"Caf\u00E9 \u20AC5"})}),
-       "Title: Caf\xE9 \x80" "5\r\n" + stream + Footer},
+       "Title: Caf\xE9 \x80"
+       "5\r\n" +
+           stream + Footer},
       {"a zero unit inside a value stays in the tip",
        Song({ContentDescription({.Title = u"A\0B"s})}), "Title: A\0B\r\n"s + stream + Footer},
       {"a byte rate below 125 gives no bit-rate line", Song({}, {.ByteRate = 124}),
@@ -63,11 +65,13 @@ TEST(WmaTip, Layout) {
        "Duration: 0:00:02\r\nBit Rate: 128 KBps\r\nSample Rate: 11 KHz" + Footer},
       {"an unusable stream: empty tip", Song(everything(), {.Channels = 3}), ""},
       {"not ASF: empty tip", test::Bytes("ID3\x04\0\0\0\0\0\0"s), ""},
-      {"a header cut short: empty tip", [&] {
+      {"a header cut short: empty tip",
+       [&] {
          auto b = Song(everything());
          b.resize(200);
          return b;
-       }(), ""},
+       }(),
+       ""},
   };
   test::TTempDir dir;
   for (const auto &c : cases) {

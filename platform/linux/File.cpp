@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "platform/Unicode.h"
 #include "platform/FileCounters.h"
+#include "platform/Unicode.h"
 
 namespace peekwell::platform {
 
@@ -21,7 +21,7 @@ bool TFile::Open(const std::string &AnsiPath, TShare /*Share*/) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
-  struct stat st{};
+  struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return false;

@@ -19,12 +19,10 @@ constexpr std::array<std::uint8_t, 16> LinkClsid{0x01, 0x14, 0x02, 0x00, 0x00, 0
                                                  0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 
 // Root folder items name their folder by class identifier.
-constexpr std::array<std::uint8_t, 16> MyComputerClsid{0xE0, 0x4F, 0xD0, 0x20, 0xEA, 0x3A,
-                                                       0x69, 0x10, 0xA2, 0xD8, 0x08, 0x00,
-                                                       0x2B, 0x30, 0x30, 0x9D};
-constexpr std::array<std::uint8_t, 16> NetworkClsid{0x60, 0x2C, 0x8D, 0x20, 0xEA, 0x3A,
-                                                    0x69, 0x10, 0xA2, 0xD7, 0x08, 0x00,
-                                                    0x2B, 0x30, 0x30, 0x9D};
+constexpr std::array<std::uint8_t, 16> MyComputerClsid{
+    0xE0, 0x4F, 0xD0, 0x20, 0xEA, 0x3A, 0x69, 0x10, 0xA2, 0xD8, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D};
+constexpr std::array<std::uint8_t, 16> NetworkClsid{0x60, 0x2C, 0x8D, 0x20, 0xEA, 0x3A, 0x69, 0x10,
+                                                    0xA2, 0xD7, 0x08, 0x00, 0x2B, 0x30, 0x30, 0x9D};
 
 // Shell item class types (first byte after the item size).
 constexpr std::uint8_t RootFolderItem = 0x1F;
@@ -164,8 +162,10 @@ std::string IdListToPath(const std::vector<TBytes> &Items) {
   if (!Items.empty() && Items[0].size() >= 1 && Items[0][0] == RootFolderItem) {
     if (Items[0].size() < 18) return {};
     const TBytes clsid = Items[0].subspan(2, 16);
-    if (Equal(clsid, NetworkClsid)) network = true;
-    else if (!Equal(clsid, MyComputerClsid)) return {};
+    if (Equal(clsid, NetworkClsid))
+      network = true;
+    else if (!Equal(clsid, MyComputerClsid))
+      return {};
     i = 1;
   }
   if (i >= Items.size() || Items[i].empty()) return {};
@@ -220,8 +220,7 @@ std::string JoinSuffix(std::string Base, const std::string &Suffix) {
   return Base;
 }
 
-bool ReadNetworkLink(TBytes Info, std::uint32_t Offset, const std::string &Suffix,
-                     TLnkFile &Link) {
+bool ReadNetworkLink(TBytes Info, std::uint32_t Offset, const std::string &Suffix, TLnkFile &Link) {
   if (Offset > Info.size()) return false;
   TByteReader r(Info.subspan(Offset));
   const std::uint32_t size = r.U32LE();
@@ -374,8 +373,8 @@ bool Parse(TBytes Data, TLnkFile &Link) {
   }
   const bool unicode = (flags & lnk::IsUnicode) != 0;
   const std::pair<std::uint32_t, std::string *> strings[] = {
-      {lnk::HasName, &Link.Description},       {lnk::HasRelativePath, &Link.RelativePath},
-      {lnk::HasWorkingDir, &Link.WorkingDir},  {lnk::HasArguments, &Link.Arguments},
+      {lnk::HasName, &Link.Description},          {lnk::HasRelativePath, &Link.RelativePath},
+      {lnk::HasWorkingDir, &Link.WorkingDir},     {lnk::HasArguments, &Link.Arguments},
       {lnk::HasIconLocation, &Link.IconLocation},
   };
   for (const auto &[flag, field] : strings)

@@ -132,10 +132,11 @@ class TPeImage {
     const std::uint16_t optionalSize = nt.U16LE();
     if (!nt.Ok() || sections > MaxSections) return false;
 
-    const std::int64_t optionalOffset = peOffset + static_cast<std::int64_t>(SignatureAndFileHeader);
+    const std::int64_t optionalOffset =
+        peOffset + static_cast<std::int64_t>(SignatureAndFileHeader);
     if (optionalSize > FFileSize - optionalOffset) return false;
     if (!FFile.ReadExact(optionalOffset, std::min<std::size_t>(optionalSize, OptionalHeaderNeeded),
-                   block))
+                         block))
       return false;
     TByteReader opt(block);
     const std::uint16_t magic = opt.U16LE();

@@ -18,9 +18,9 @@ namespace {
 // The codes the shell-link object gives for these outcomes.
 constexpr TShellResult Success = 0;
 constexpr TShellResult SuccessFalse = 1;
-constexpr TShellResult Failure = static_cast<TShellResult>(0x80004005u);        // E_FAIL
-constexpr TShellResult InvalidPointer = static_cast<TShellResult>(0x80004003u); // E_POINTER
-constexpr TShellResult Unexpected = static_cast<TShellResult>(0x8000FFFFu);     // E_UNEXPECTED
+constexpr TShellResult Failure = static_cast<TShellResult>(0x80004005u);         // E_FAIL
+constexpr TShellResult InvalidPointer = static_cast<TShellResult>(0x80004003u);  // E_POINTER
+constexpr TShellResult Unexpected = static_cast<TShellResult>(0x8000FFFFu);      // E_UNEXPECTED
 constexpr TShellResult FileNotFound = static_cast<TShellResult>(0x80070002u);
 
 // Show commands a link may carry; any other value means "normal".
@@ -72,8 +72,9 @@ TShellResult TShellLink::Load(const std::u16string &Path) {
     // Read what there is, never more than a shortcut can need.
     const std::int64_t size = file.Size();
     if (size < 0) return Failure;
-    const std::size_t count =
-        static_cast<std::uint64_t>(size) < LnkFileReadCap ? static_cast<std::size_t>(size) : LnkFileReadCap;
+    const std::size_t count = static_cast<std::uint64_t>(size) < LnkFileReadCap
+                                  ? static_cast<std::size_t>(size)
+                                  : LnkFileReadCap;
     if (!file.ReadBlock(0, count, bytes)) return Failure;
   }
   if (!ParseLnkFile(bytes, FImpl->Link)) return Failure;

@@ -38,7 +38,7 @@ constexpr std::string_view StringFileInfoKey = "StringFileInfo";
 std::size_t Align4(std::size_t Offset) { return (Offset + 3) & ~std::size_t{3}; }
 
 struct TBlock {
-  std::size_t End = 0;            // one past the block's last byte
+  std::size_t End = 0;  // one past the block's last byte
   std::u16string Key;
   std::size_t ValueStart = 0;
   std::size_t ValueBytes = 0;     // as far as the block holds them
@@ -206,8 +206,8 @@ bool VersionQueryValue(std::span<std::uint8_t> Data, const std::string &SubBlock
     if (!FindChild(data, parent, AnsiToWide(part), block)) return false;
   }
 
-  const bool isText = !parts.empty() && SameKey(AnsiToWide(parts.front()),
-                                                AnsiToWide(StringFileInfoKey));
+  const bool isText =
+      !parts.empty() && SameKey(AnsiToWide(parts.front()), AnsiToWide(StringFileInfoKey));
   if (!isText) {
     Value.Offset = block.ValueStart;
     Value.Length = static_cast<std::uint32_t>(block.ValueBytes);

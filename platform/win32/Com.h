@@ -2,8 +2,8 @@
 #pragma once
 
 #include <windows.h>
-#include <objbase.h>
 #include <oaidl.h>
+#include <objbase.h>
 #include <shlobj.h>
 
 static_assert(sizeof(OLECHAR) == sizeof(char16_t), "OLECHAR is a UTF-16 unit");

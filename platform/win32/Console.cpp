@@ -1,8 +1,8 @@
 #include "platform/Console.h"
 
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
 
@@ -15,8 +15,7 @@ std::vector<std::u16string> CommandLineArguments(int /*argc*/, char ** /*argv*/)
   int count = 0;
   LPWSTR *argvW = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   if (argvW == nullptr) return args;
-  for (int i = 1; i < count; ++i)
-    args.emplace_back(reinterpret_cast<const char16_t *>(argvW[i]));
+  for (int i = 1; i < count; ++i) args.emplace_back(reinterpret_cast<const char16_t *>(argvW[i]));
   ::LocalFree(argvW);
   return args;
 }

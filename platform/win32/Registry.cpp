@@ -71,8 +71,7 @@ class TWin32Registry final : public TRegistry {
   std::optional<TRegistryValue> QueryValue(TRegistryRoot Root, const std::string &Key,
                                            const std::string &Name) override {
     TKeyHandle key;
-    if (::RegOpenKeyExA(RootKey(Root), Key.c_str(), 0, KEY_QUERY_VALUE, key.Out()) !=
-        ERROR_SUCCESS)
+    if (::RegOpenKeyExA(RootKey(Root), Key.c_str(), 0, KEY_QUERY_VALUE, key.Out()) != ERROR_SUCCESS)
       return std::nullopt;
     const char *name = Name.empty() ? nullptr : Name.c_str();
     // The value may change between the two calls; a few tries settle it.
@@ -85,8 +84,8 @@ class TWin32Registry final : public TRegistry {
       TRegistryValue value;
       value.Type = static_cast<TRegistryType>(type);
       value.Data.resize(size);
-      const LONG status = ::RegQueryValueExA(key.Get(), name, nullptr, &type,
-                                             value.Data.data(), &size);
+      const LONG status =
+          ::RegQueryValueExA(key.Get(), name, nullptr, &type, value.Data.data(), &size);
       if (status == ERROR_MORE_DATA) continue;
       if (status != ERROR_SUCCESS) return std::nullopt;
       value.Data.resize(size);

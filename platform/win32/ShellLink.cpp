@@ -1,12 +1,12 @@
 // The shell's own shell-link object: IShellLinkA and its IPersistFile.
 #include "platform/ShellLink.h"
 
-#include <vector>
-
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
+
+#include <vector>
 
 #include "platform/CodePage.h"
 #include "platform/File.h"

@@ -14,7 +14,8 @@ std::uint32_t VersionInfoSize(const std::string &FileName, std::uint32_t &Handle
   return size;
 }
 
-bool VersionInfoData(const std::string &FileName, std::uint32_t Handle, std::span<std::uint8_t> Data) {
+bool VersionInfoData(const std::string &FileName, std::uint32_t Handle,
+                     std::span<std::uint8_t> Data) {
   if (Data.size() > UINT_MAX) {
     ::SetLastError(ERROR_INVALID_PARAMETER);
     return false;

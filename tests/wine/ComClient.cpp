@@ -8,8 +8,8 @@
 //   peekwell_com_client SOURCE_DIR
 #include <windows.h>
 #include <objbase.h>
-#include <shlobj.h>
 #include <psapi.h>
+#include <shlobj.h>
 
 #include <atomic>
 #include <cstdio>
@@ -69,8 +69,8 @@ class TRef {
 
 std::wstring Widen(const std::string &Text, UINT CodePage) {
   if (Text.empty()) return {};
-  const int n = ::MultiByteToWideChar(CodePage, 0, Text.data(), static_cast<int>(Text.size()),
-                                      nullptr, 0);
+  const int n =
+      ::MultiByteToWideChar(CodePage, 0, Text.data(), static_cast<int>(Text.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
   if (n > 0)
     ::MultiByteToWideChar(CodePage, 0, Text.data(), static_cast<int>(Text.size()), out.data(), n);
@@ -131,8 +131,8 @@ TTip AskTip(IQueryInfo *Info) {
 // One browser request: create, Load, GetInfoTip, release.
 TTip TipOf(const CLSID &Class, const std::wstring &Path) {
   TRef<IPersistFile> file;
-  HRESULT hr = ::CoCreateInstance(Class, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile,
-                                  file.Out());
+  HRESULT hr =
+      ::CoCreateInstance(Class, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile, file.Out());
   if (FAILED(hr)) return TTip{hr, true, {}, 0};
   hr = file->Load(Path.c_str(), STGM_READ);
   if (FAILED(hr)) return TTip{hr, true, {}, 0};
@@ -166,10 +166,9 @@ std::string Describe(const TTip &Tip) {
   return text;
 }
 
-constexpr const wchar_t *HandlerExtensions[] = {L".mp3", L".wav", L".wma", L".ogg",
-                                                L".ape", L".txt", L".ini", L".log",
-                                                L".diz", L".exe", L".dll", L".ocx",
-                                                L".bak", L".que", L".lnk", L".bat"};
+constexpr const wchar_t *HandlerExtensions[] = {
+    L".mp3", L".wav", L".wma", L".ogg", L".ape", L".txt", L".ini", L".log",
+    L".diz", L".exe", L".dll", L".ocx", L".bak", L".que", L".lnk", L".bat"};
 
 std::wstring HandlerValue(const std::wstring &Extension) {
   const std::wstring key = Extension + L"\\shellex\\{00021500-0000-0000-C000-000000000046}";
@@ -188,8 +187,7 @@ bool FindClass(CLSID &Class) {
   for (const wchar_t *ext : HandlerExtensions)
     Check(HandlerValue(ext) == text, "every handler key names the same class",
           std::string(ext, ext + wcslen(ext)));
-  return !text.empty() &&
-         SUCCEEDED(::CLSIDFromString(const_cast<LPOLESTR>(text.c_str()), &Class));
+  return !text.empty() && SUCCEEDED(::CLSIDFromString(const_cast<LPOLESTR>(text.c_str()), &Class));
 }
 
 using TCanUnloadNow = HRESULT(STDAPICALLTYPE *)();
@@ -213,8 +211,8 @@ void CheckFixtureTable(const CLSID &Class, std::vector<TRow> &Rows) {
 
 void CheckObject(const CLSID &Class, const std::vector<TRow> &Rows) {
   TRef<IPersistFile> file;
-  Check(SUCCEEDED(::CoCreateInstance(Class, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile,
-                                     file.Out())),
+  Check(SUCCEEDED(
+            ::CoCreateInstance(Class, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile, file.Out())),
         "CoCreateInstance gives IPersistFile");
   if (file.Get() == nullptr) return;
 
@@ -313,8 +311,7 @@ void CheckFactoryAndUnload(const CLSID &Class) {
     Check(canUnloadNow() == S_FALSE, "DllCanUnloadNow is S_FALSE while the factory is held");
 
     void *object = reinterpret_cast<void *>(1);
-    Check(factory->CreateInstance(factory.Get(), IID_IUnknown, &object) ==
-                  CLASS_E_NOAGGREGATION &&
+    Check(factory->CreateInstance(factory.Get(), IID_IUnknown, &object) == CLASS_E_NOAGGREGATION &&
               object == nullptr,
           "CreateInstance refuses aggregation");
     object = reinterpret_cast<void *>(1);
@@ -333,7 +330,8 @@ void CheckFactoryAndUnload(const CLSID &Class) {
   Check(canUnloadNow() == S_OK, "DllCanUnloadNow is S_OK when unlocked and released");
 
   // {6F1D73B2-6C0B-4B8E-9C1A-2B8E6A0D5E11}: no class of this library.
-  const CLSID other = {0x6F1D73B2, 0x6C0B, 0x4B8E, {0x9C, 0x1A, 0x2B, 0x8E, 0x6A, 0x0D, 0x5E, 0x11}};
+  const CLSID other = {
+      0x6F1D73B2, 0x6C0B, 0x4B8E, {0x9C, 0x1A, 0x2B, 0x8E, 0x6A, 0x0D, 0x5E, 0x11}};
   void *factory = reinterpret_cast<void *>(1);
   Check(getClassObject(other, IID_IClassFactory, &factory) == CLASS_E_CLASSNOTAVAILABLE &&
             factory == nullptr,
@@ -458,8 +456,7 @@ void CheckStress(const CLSID &Class, const std::vector<TRow> &Rows) {
         std::to_string(before.Memory) + " -> " + std::to_string(after.Memory));
   std::printf("client: stress: %d cycles on %d threads; handles %lu -> %lu; memory %lu -> %lu\n",
               ThreadCount * StressCycles, ThreadCount, static_cast<unsigned long>(before.Handles),
-              static_cast<unsigned long>(after.Handles),
-              static_cast<unsigned long>(before.Memory),
+              static_cast<unsigned long>(after.Handles), static_cast<unsigned long>(before.Memory),
               static_cast<unsigned long>(after.Memory));
   const auto canUnloadNow = Export<TCanUnloadNow>("DllCanUnloadNow");
   Check(canUnloadNow != nullptr && canUnloadNow() == S_OK,
@@ -469,8 +466,8 @@ void CheckStress(const CLSID &Class, const std::vector<TRow> &Rows) {
 // Null and garbage arguments wherever the interfaces allow them.
 void CheckOddArguments(const CLSID &Class, const std::vector<TRow> &Rows) {
   TRef<IPersistFile> file;
-  if (FAILED(::CoCreateInstance(Class, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile,
-                                file.Out())))
+  if (FAILED(
+          ::CoCreateInstance(Class, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile, file.Out())))
     return Check(false, "CoCreateInstance for the odd-argument checks");
   TRef<IQueryInfo> info;
   file->QueryInterface(IID_IQueryInfo, info.Out());
@@ -492,8 +489,13 @@ void CheckOddArguments(const CLSID &Class, const std::vector<TRow> &Rows) {
     Check(tip == Rows[0].Expected, "GetInfoTip with garbage flags", Describe(tip));
   }
   // Paths no file has: very long, lone surrogates, only separators.
-  const std::wstring odd[] = {std::wstring(40000, L'a') + L".txt", L"\xD800\xDC00\xDFFF.mp3",
-                              L"\\\\\\.lnk", L"C:", L":.exe", L".", L""};
+  const std::wstring odd[] = {std::wstring(40000, L'a') + L".txt",
+                              L"\xD800\xDC00\xDFFF.mp3",
+                              L"\\\\\\.lnk",
+                              L"C:",
+                              L":.exe",
+                              L".",
+                              L""};
   for (const auto &path : odd) {
     const HRESULT load = file->Load(path.c_str(), STGM_READ);
     LPWSTR block = nullptr;

@@ -30,12 +30,15 @@ int main(int argc, char **argv) {
   WCHAR out[MAX_PATH];
   int i, status = 1;
   if (argc < 3) {
-    fprintf(stderr, "usage: makelnk OUT.lnk TARGET [-a ARGS] [-w DIR] [-d TEXT] [-i PATH N] [-s N] [-k N]\n");
+    fprintf(
+        stderr,
+        "usage: makelnk OUT.lnk TARGET [-a ARGS] [-w DIR] [-d TEXT] [-i PATH N] [-s N] [-k N]\n");
     return 2;
   }
   if (check(CoInitializeEx(NULL, COINIT_APARTMENTTHREADED), "CoInitializeEx")) return 1;
   if (check(CoCreateInstance(&CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, &IID_IShellLinkA,
-                             (void **)&link), "CoCreateInstance"))
+                             (void **)&link),
+            "CoCreateInstance"))
     goto done;
   if (check(IShellLinkA_QueryInterface(link, &IID_IPersistFile, (void **)&file), "QueryInterface"))
     goto done;
@@ -50,13 +53,15 @@ int main(int argc, char **argv) {
     } else if (strcmp(opt, "-d") == 0) {
       if (check(IShellLinkA_SetDescription(link, argv[++i]), "SetDescription")) goto done;
     } else if (strcmp(opt, "-i") == 0 && i + 2 < argc) {
-      if (check(IShellLinkA_SetIconLocation(link, argv[i + 1], atoi(argv[i + 2])), "SetIconLocation"))
+      if (check(IShellLinkA_SetIconLocation(link, argv[i + 1], atoi(argv[i + 2])),
+                "SetIconLocation"))
         goto done;
       i += 2;
     } else if (strcmp(opt, "-s") == 0) {
       if (check(IShellLinkA_SetShowCmd(link, atoi(argv[++i])), "SetShowCmd")) goto done;
     } else if (strcmp(opt, "-k") == 0) {
-      if (check(IShellLinkA_SetHotkey(link, (WORD)strtoul(argv[++i], NULL, 0)), "SetHotkey")) goto done;
+      if (check(IShellLinkA_SetHotkey(link, (WORD)strtoul(argv[++i], NULL, 0)), "SetHotkey"))
+        goto done;
     } else {
       goto usage;
     }
