@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <limits>
 
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "fuzz/FuzzUtil.h"
 #include "readers/APEtag.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 
 namespace peekwell::fuzz {
 
