@@ -6,10 +6,10 @@
 #include <limits>
 #include <string>
 
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "fuzz/FuzzUtil.h"
 #include "readers/APEtag.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 namespace {
 

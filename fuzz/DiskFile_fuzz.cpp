@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "compose/Compose.h"
 #include "fuzz/FuzzUtil.h"
 #include "platform/File.h"
-#include "shellext/Compose.h"
 
 namespace {
 

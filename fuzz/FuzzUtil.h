@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "platform/linux/MemoryFile.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 namespace peekwell::fuzz {
 

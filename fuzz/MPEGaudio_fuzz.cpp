@@ -2,10 +2,10 @@
 // bytes as a window, and the whole .mp3 tip.
 #include <cstdlib>
 
+#include "compose/Compose.h"
 #include "fuzz/FuzzUtil.h"
-#include "readers/ByteSource.h"
+#include "platform/ByteSource.h"
 #include "readers/MPEGaudio.h"
-#include "shellext/Compose.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
   peekwell::TMemorySource source({Data, Size});

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "compose/Compose.h"
 #include "fuzz/FuzzUtil.h"
-#include "readers/ByteSource.h"
+#include "platform/ByteSource.h"
 #include "readers/OggVorbis.h"
-#include "shellext/Compose.h"
 
 namespace {
 

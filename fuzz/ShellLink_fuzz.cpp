@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "fuzz/FuzzUtil.h"
 #include "platform/linux/LnkFile.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
   peekwell::platform::TLnkFile link;

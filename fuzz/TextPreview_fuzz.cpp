@@ -2,9 +2,9 @@
 // always ends with the footer.
 #include <cstdlib>
 
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "fuzz/FuzzUtil.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
   const peekwell::fuzz::TInputFile input(".txt", Data, Size);

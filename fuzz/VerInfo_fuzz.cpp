@@ -4,11 +4,11 @@
 // the block walk and the reader see it, and queried directly as well.
 #include <cstdlib>
 
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "fuzz/FuzzUtil.h"
 #include "platform/VersionInfo.h"
 #include "readers/VerInfo.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 // The PE builder of the tests wraps the block; the tool and source paths
 // its helpers mention are not used here.
 #define PEEKWELL_CLI "peekwell"

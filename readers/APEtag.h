@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "platform/ByteReader.h"
-#include "readers/ByteSource.h"
+#include "platform/ByteSource.h"
 
 namespace peekwell {
 

@@ -1,4 +1,4 @@
-#include "readers/ByteSource.h"
+#include "platform/ByteSource.h"
 
 #include <algorithm>
 
