@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   TMemorySource source(TBytes(Data, Size));
   const bool memoryOk = wma::ReadData(source, onMemory);
 
-  const auto path = fuzz::ScratchFile(".wma", Data, Size);
+  const fuzz::TInputFile input(".wma", Data, Size);
+  const auto &path = input.Path();
   TWMAfile wma;
   const bool fileOk = wma.Analyze(path);
   if (memoryOk != fileOk) std::abort();
