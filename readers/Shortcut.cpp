@@ -5,6 +5,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/ShellLink.h"
+#include "platform/Unicode.h"
 
 namespace peekwell {
 
@@ -55,6 +56,12 @@ const char *ReadShortcutSteps(const std::u16string &LinkFile, TShellLinkInfo &In
 
 // The position after the last separator, or 0.
 std::size_t AfterLastSeparator(std::string_view Path) {
+  // No lead byte is below 0x80: a plain ASCII path is searched from its end.
+  if (platform::IsAscii(Path)) {
+    for (std::size_t i = Path.size(); i-- > 0;)
+      if (Path[i] == '\\' || Path[i] == ':') return i + 1;
+    return 0;
+  }
   std::size_t after = 0;
   for (std::size_t i = 0; i < Path.size(); ++i) {
     const auto b = static_cast<std::uint8_t>(Path[i]);

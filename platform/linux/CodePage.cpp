@@ -17,7 +17,7 @@ constexpr std::array<char16_t, 32> HighControls{
 
 constexpr char DefaultChar = '?';
 
-char ToAnsi(char16_t Unit) {
+inline char ToAnsi(char16_t Unit) {
   if (Unit < 0x80 || (Unit >= 0xA0 && Unit <= 0xFF)) return static_cast<char>(Unit);
   for (std::size_t i = 0; i < HighControls.size(); ++i)
     if (HighControls[i] == Unit) return static_cast<char>(0x80 + i);

@@ -105,12 +105,15 @@ std::string AnsiZ(TByteReader &Reader) {
   return std::string(rest.substr(0, zero));
 }
 
-// Count UTF-16LE units of Bytes as text, converted to ANSI.
+// Count UTF-16LE units of Bytes as text, converted to ANSI (Windows-1252,
+// one byte per unit) in one pass.
 std::string WideText(TBytes Bytes, std::size_t Count) {
-  std::u16string wide(Count, u'\0');
-  for (std::size_t i = 0; i < Count; ++i)
-    wide[i] = static_cast<char16_t>(Bytes[2 * i] | Bytes[2 * i + 1] << 8);
-  return WideToAnsi(wide);
+  std::string text(Count, '\0');
+  for (std::size_t i = 0; i < Count; ++i) {
+    const auto unit = static_cast<char16_t>(Bytes[2 * i] | Bytes[2 * i + 1] << 8);
+    text[i] = unit < 0x80 ? static_cast<char>(unit) : WideToAnsi(std::u16string_view(&unit, 1))[0];
+  }
+  return text;
 }
 
 // The same for UTF-16, converted to ANSI.
