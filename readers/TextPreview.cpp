@@ -18,17 +18,17 @@ std::size_t TrimmedLength(std::string_view Line) {
 
 }  // namespace
 
-std::vector<std::string> PreviewLinesOf(std::string_view Head) {
+std::vector<TPreviewLine> PreviewLinesOf(std::string_view Head) {
   const std::string_view text = Head.substr(0, Head.find('\0'));
-  std::vector<std::string> lines;
+  std::vector<TPreviewLine> lines;
   lines.reserve(PreviewLines);
   const auto keep = [&](std::string_view Line) {
     const std::size_t trimmed = TrimmedLength(Line);
     if (trimmed == 0) return;
     if (trimmed > PreviewWidth)
-      lines.push_back(std::string(Line.substr(0, PreviewCut)) + PreviewEllipsis);
+      lines.push_back({Line.substr(0, PreviewCut), true});
     else
-      lines.emplace_back(Line);
+      lines.push_back({Line, false});
   };
   // The next CR and the next LF, each found with one search (memchr) and
   // searched again only once the lines have passed it.
@@ -58,7 +58,11 @@ bool TTextPreview::Analyze(TByteSource &Source) {
   try {
     // A read that fails shows as an empty file.
     TBytes head;
-    if (Source.Read(0, PreviewBytes, head)) FLines = PreviewLinesOf(AsText(head));
+    if (Source.Read(0, PreviewBytes, head) && !head.empty()) {
+      const std::size_t n = std::min(head.size(), FHead.size());
+      std::copy_n(head.begin(), n, FHead.begin());
+      FLines = PreviewLinesOf(std::string_view(FHead.data(), n));
+    }
     return true;
   } catch (...) {
     Clear();
