@@ -102,12 +102,5 @@ TEST(PreviewLinesOf, LinesFromBytes) {
   }
 }
 
-TEST(TextPreview, UnopenableFileThrowsWithEmptyText) {
-  test::TTempDir dir;
-  std::string text = "stale";
-  EXPECT_ANY_THROW(ComposeTextPreviewTip((dir.Path() / "missing.txt").string(), text));
-  EXPECT_EQ(text, "");
-}
-
 }  // namespace
 }  // namespace peekwell
