@@ -187,12 +187,30 @@ HRESULT UpdateRegistry(bool Register, platform::TRegistry &Registry,
     // A class without a server path would be registered but never load.
     if (Register && Host.LibraryPath.empty()) return E_FAIL;
     const std::string classKey = GuidText(PeekwellClassId);
-    if (Register) {
-      for (const auto &row : RegisterRows) Walk(row, Registry, classKey, Host);
-    } else {
-      for (const auto &row : UnregisterRows) Walk(row, Registry, classKey, Host);
+    HRESULT result = S_OK;
+    try {
+      if (Register) {
+        for (const auto &row : RegisterRows) Walk(row, Registry, classKey, Host);
+      } else {
+        // On 64-bit Windows the handler keys are one set for both views,
+        // while each view has its own class key. While the library of the
+        // other architecture is still registered in its view, the shared
+        // keys stay (and .lnk keeps this handler); the last one out removes
+        // them.
+        platform::TRegistry *other = Registry.OtherView();
+        const bool otherServes =
+            other != nullptr &&
+            other->KeyExists(ClassesRoot, "CLSID\\" + classKey + "\\InprocServer32");
+        for (const auto &row : UnregisterRows)
+          if (!otherServes || !platform::SharedBetweenViews(row.Root, std::string(row.Key)))
+            Walk(row, Registry, classKey, Host);
+      }
+    } catch (...) {
+      result = E_FAIL;
     }
-    return S_OK;
+    // Even a failed walk may have written some entries.
+    Registry.NotifyAssociationsChanged();
+    return result;
   } catch (...) {
     return E_FAIL;
   }
