@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/MemoryRegistry.h"
-#include "shellext/Peekwell_impl.h"
+#include "shellext/PeekwellRegistration.h"
 
 namespace {
 

@@ -45,15 +45,11 @@ class TFile {
   // without asking the system once more.
   std::int64_t ReadAt(std::int64_t Offset, std::span<std::uint8_t> Buffer);
 
-  // Reads up to Count bytes at Offset into a new vector (shorter at the end).
-  // Returns false on an error or a negative offset.
-  bool ReadBlock(std::int64_t Offset, std::size_t Count, std::vector<std::uint8_t> &Out);
-
  private:
 #ifdef _WIN32
   void *FHandle = nullptr;
 #else
-  int FHandle = -1;
+  int FHandle = -1;  // a descriptor, or the mark of a memory file (linux/MemoryFile.h)
 #endif
   std::int64_t FSize = -1;  // the size seen when the file was opened; -1 if not taken
 };

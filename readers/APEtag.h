@@ -15,6 +15,8 @@
 #include <string_view>
 
 #include "platform/ByteReader.h"
+#include "platform/ByteSource.h"
+#include "readers/TagFields.h"
 
 namespace peekwell {
 
@@ -92,32 +94,34 @@ class TAPEtag {
  public:
   TAPEtag();
   void Clear();
-  // Reads the tag at the end of FileName (an ANSI path). True when the
-  // footer place could be read, with or without a tag there.
+  // Reads the tag at the end of FileName (an ANSI path), or of the source's
+  // data. True when the footer place could be read, with or without a tag
+  // there.
   bool Analyze(const std::string &FileName);
+  bool Analyze(TByteSource &Source);
 
   bool TagFound() const { return FTagFound; }
   std::int32_t TagVersion() const { return FTagVersion; }
   std::int32_t TagSize() const { return FTagSize; }
-  const std::string &Title() const { return FTitle; }
-  const std::string &Artist() const { return FArtist; }
-  const std::string &Album() const { return FAlbum; }
-  std::uint8_t Track() const { return FTrack; }
-  const std::string &Year() const { return FYear; }
-  const std::string &Genre() const { return FGenre; }
-  const std::string &Comment() const { return FComment; }
+  const TTagFields &Tag() const { return FTag; }
+  const std::string &Title() const { return FTag.Title; }
+  const std::string &Artist() const { return FTag.Artist; }
+  const std::string &Album() const { return FTag.Album; }
+  std::uint8_t Track() const { return static_cast<std::uint8_t>(FTag.Track); }
+  const std::string &Year() const { return FTag.Year; }
+  const std::string &Genre() const { return FTag.Genre; }
+  const std::string &Comment() const { return FTag.Comment; }
   const std::string &CopyrightMessage() const { return FCopyrightMessage; }
 
  private:
-  bool Read(const std::string &FileName);
+  bool Read(TByteSource &Source);
   void Fill(const TApeValues &Values);
 
   bool FTagFound = false;
   std::int32_t FTagVersion = 0;
   std::int32_t FTagSize = 0;
-  std::string FTitle, FArtist, FAlbum;
-  std::uint8_t FTrack = 0;
-  std::string FYear, FGenre, FComment, FCopyrightMessage;
+  TTagFields FTag;
+  std::string FCopyrightMessage;
 };
 
 }  // namespace peekwell

@@ -2,7 +2,7 @@
 // composition and through the peekwell tool.
 #include <gtest/gtest.h>
 
-#include "shellext/Compose.h"
+#include "compose/Compose.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
 

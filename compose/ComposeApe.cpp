@@ -1,7 +1,7 @@
 // The tip of a file carrying an APE tag: the tag's fields, no stream lines.
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "readers/APEtag.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 namespace peekwell {
 
@@ -11,12 +11,7 @@ void ComposeApeTip(const std::string &FileName, std::string &Text) {
   // Without a tag every value is empty, so the tip stays empty too.
   if (tag.Analyze(FileName)) {
     try {
-      AppendTagLines(Text, {{"Title: ", tag.Title()},
-                            {"Artist: ", tag.Artist()},
-                            {"Album: ", tag.Album()},
-                            {"Genre: ", tag.Genre()},
-                            {"Year: ", tag.Year()},
-                            {"Comment: ", tag.Comment()}});
+      AppendTagFields(Text, tag.Tag());
     } catch (...) {
       Text.clear();
     }

@@ -2,9 +2,9 @@
 // average bit rate with the nominal one, and the sample rate.
 #include <cstdio>
 
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "readers/OggVorbis.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 namespace peekwell {
 
@@ -25,12 +25,7 @@ void ComposeOggVorbisTip(const std::string &FileName, std::string &Text) {
   TOggVorbis ogg;
   if (ogg.Analyze(FileName) && ogg.IsValid()) {
     try {
-      AppendTagLines(Text, {{"Title: ", ogg.Title()},
-                            {"Artist: ", ogg.Artist()},
-                            {"Album: ", ogg.Album()},
-                            {"Genre: ", ogg.Genre()},
-                            {"Date: ", ogg.Date()},
-                            {"Comment: ", ogg.Comment()}});
+      AppendTagFields(Text, ogg.Tag(), "Date: ");
       if (!ogg.Corrupted())
         AppendStreamLines(Text, ogg.Duration(), ogg.BitRate(), ogg.SampleRate(),
                           NominalSuffix(ogg.BitRateNominal()));

@@ -1,4 +1,4 @@
-#include "shellext/TipLayout.h"
+#include "compose/TipLayout.h"
 
 #include <cmath>
 #include <cstdio>
@@ -25,6 +25,15 @@ void AppendTagLines(std::string &Text, std::initializer_list<TTagField> Fields) 
     AppendTagLine(Text, f.Label, f.Value, title);
     title = false;
   }
+}
+
+void AppendTagFields(std::string &Text, const TTagFields &Tag, std::string_view YearLabel) {
+  AppendTagLines(Text, {{"Title: ", Tag.Title},
+                        {"Artist: ", Tag.Artist},
+                        {"Album: ", Tag.Album},
+                        {"Genre: ", Tag.Genre},
+                        {YearLabel, Tag.Year},
+                        {"Comment: ", Tag.Comment}});
 }
 
 void AppendListLine(std::string &Text, std::string_view Label, std::string_view Value) {

@@ -1,0 +1,63 @@
+#include "readers/TextPreview.h"
+
+namespace peekwell {
+
+namespace {
+
+bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The length of Line once trimmed, without building the trimmed copy.
+std::size_t TrimmedLength(std::string_view Line) {
+  std::size_t first = 0, last = Line.size();
+  while (first < last && IsBlankChar(Line[first])) ++first;
+  while (last > first && IsBlankChar(Line[last - 1])) --last;
+  return last - first;
+}
+
+}  // namespace
+
+std::vector<std::string> PreviewLinesOf(std::string_view Head) {
+  const std::string_view text = Head.substr(0, Head.find('\0'));
+  std::vector<std::string> lines;
+  const auto keep = [&](std::string_view Line) {
+    const std::size_t trimmed = TrimmedLength(Line);
+    if (trimmed == 0) return;
+    if (trimmed > PreviewWidth)
+      lines.push_back(std::string(Line.substr(0, PreviewCut)) + PreviewEllipsis);
+    else
+      lines.emplace_back(Line);
+  };
+  std::size_t start = 0, i = 0;
+  while (i < text.size() && lines.size() < PreviewLines) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      keep(text.substr(start, i - start));
+      i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (start < text.size() && lines.size() < PreviewLines) keep(text.substr(start));
+  return lines;
+}
+
+bool TTextPreview::Analyze(const std::string &FileName) {
+  // The block is the read limit: the one read takes what the file holds of it.
+  return AnalyzeFile(*this, FileName, platform::TShare::ReadWrite, PreviewBytes);
+}
+
+bool TTextPreview::Analyze(TByteSource &Source) {
+  Clear();
+  try {
+    // A read that fails shows as an empty file.
+    TBytes head;
+    if (Source.Read(0, PreviewBytes, head)) FLines = PreviewLinesOf(AsText(head));
+    return true;
+  } catch (...) {
+    Clear();
+    return false;
+  }
+}
+
+}  // namespace peekwell
