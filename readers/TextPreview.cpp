@@ -18,7 +18,7 @@ std::size_t TrimmedLength(std::string_view Line) {
 
 }  // namespace
 
-std::vector<TPreviewLine> PreviewLinesOf(std::string_view Head) {
+std::vector<TPreviewLine> PreviewLineViews(std::string_view Head) {
   const std::string_view text = Head.substr(0, Head.find('\0'));
   std::vector<TPreviewLine> lines;
   lines.reserve(PreviewLines);
@@ -48,6 +48,15 @@ std::vector<TPreviewLine> PreviewLinesOf(std::string_view Head) {
   return lines;
 }
 
+std::vector<std::string> PreviewLinesOf(std::string_view Head) {
+  std::vector<std::string> lines;
+  for (const auto &line : PreviewLineViews(Head)) {
+    lines.emplace_back(line.Text);
+    if (line.Cut) lines.back() += PreviewEllipsis;
+  }
+  return lines;
+}
+
 bool TTextPreview::Analyze(const std::string &FileName) {
   // The block is the read limit: the one read takes what the file holds of it.
   return AnalyzeFile(*this, FileName, platform::TShare::ReadWrite, PreviewBytes);
@@ -61,7 +70,7 @@ bool TTextPreview::Analyze(TByteSource &Source) {
     if (Source.Read(0, PreviewBytes, head) && !head.empty()) {
       const std::size_t n = std::min(head.size(), FHead.size());
       std::copy_n(head.begin(), n, FHead.begin());
-      FLines = PreviewLinesOf(std::string_view(FHead.data(), n));
+      FLines = PreviewLineViews(std::string_view(FHead.data(), n));
     }
     return true;
   } catch (...) {

@@ -24,12 +24,16 @@ inline constexpr char PreviewEllipsis = '\x85';   // the horizontal ellipsis of 
 // empty line); blank lines are dropped, the first PreviewLines others kept,
 // and one whose trimmed length passes PreviewWidth becomes its first
 // PreviewCut bytes and the ellipsis. No lines when Head holds nothing but
-// blanks. The lines view Head: nothing is copied.
+// blanks.
+std::vector<std::string> PreviewLinesOf(std::string_view Head);
+
+// The same lines as views of Head, nothing copied: a cut line is its first
+// PreviewCut bytes, which the ellipsis follows.
 struct TPreviewLine {
   std::string_view Text;  // the line as it stands, or its first PreviewCut bytes when Cut
   bool Cut = false;       // the line was cut: PreviewEllipsis follows Text
 };
-std::vector<TPreviewLine> PreviewLinesOf(std::string_view Head);
+std::vector<TPreviewLine> PreviewLineViews(std::string_view Head);
 
 class TTextPreview {
  public:
