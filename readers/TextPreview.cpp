@@ -63,8 +63,7 @@ bool TTextPreview::Analyze(const std::string &FileName) {
 }
 
 bool TTextPreview::Analyze(TByteSource &Source) {
-  Clear();
-  try {
+  return AnalyzeSource(*this, [&] {
     // A read that fails shows as an empty file.
     TBytes head;
     if (Source.Read(0, PreviewBytes, head) && !head.empty()) {
@@ -73,10 +72,7 @@ bool TTextPreview::Analyze(TByteSource &Source) {
       FLines = PreviewLineViews(std::string_view(FHead.data(), n));
     }
     return true;
-  } catch (...) {
-    Clear();
-    return false;
-  }
+  });
 }
 
 }  // namespace peekwell
