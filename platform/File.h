@@ -45,10 +45,6 @@ class TFile {
   // without asking the system once more.
   std::int64_t ReadAt(std::int64_t Offset, std::span<std::uint8_t> Buffer);
 
-  // Reads up to Count bytes at Offset into a new vector (shorter at the end).
-  // Returns false on an error or a negative offset.
-  bool ReadBlock(std::int64_t Offset, std::size_t Count, std::vector<std::uint8_t> &Out);
-
  private:
 #ifdef _WIN32
   void *FHandle = nullptr;

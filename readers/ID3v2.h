@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/ByteSource.h"
+#include "readers/TagFields.h"
 
 namespace peekwell {
 
@@ -39,13 +40,14 @@ class TID3v2 {
   // Header, frames and footer; 0 when the tag would end past the end of the
   // file.
   std::int64_t TagSize() const { return FTagSize; }
-  const std::string &Title() const { return FTitle; }
-  const std::string &Artist() const { return FArtist; }
-  const std::string &Album() const { return FAlbum; }
-  std::uint8_t Track() const { return FTrack; }
-  const std::string &Year() const { return FYear; }
-  const std::string &Genre() const { return FGenre; }
-  const std::string &Comment() const { return FComment; }
+  const TTagFields &Tag() const { return FTag; }
+  const std::string &Title() const { return FTag.Title; }
+  const std::string &Artist() const { return FTag.Artist; }
+  const std::string &Album() const { return FTag.Album; }
+  std::uint8_t Track() const { return static_cast<std::uint8_t>(FTag.Track); }
+  const std::string &Year() const { return FTag.Year; }
+  const std::string &Genre() const { return FTag.Genre; }
+  const std::string &Comment() const { return FTag.Comment; }
   const std::string &Composer() const { return FComposer; }
   const std::string &EncodedBy() const { return FEncodedBy; }
   const std::string &CopyrightMessage() const { return FCopyrightMessage; }
@@ -53,7 +55,16 @@ class TID3v2 {
   const std::string &UserUrl() const { return FUserUrl; }
 
  private:
-  using TFrameText = std::array<std::string, ID3v2FrameSlots>;
+  // The content a table slot keeps: the first MaxFieldBytes bytes of a
+  // frame body, which count as padded with zero bytes to MaxFieldBytes. Only
+  // the bytes read are stored; the padding is implied by Length.
+  struct TFrameContent {
+    std::array<char, MaxFieldBytes> Bytes;
+    std::size_t Length = 0;
+    std::string_view Text() const { return {Bytes.data(), Length}; }
+    bool Padded() const { return Length < MaxFieldBytes; }
+  };
+  using TFrameText = std::array<TFrameContent, ID3v2FrameSlots>;
   bool Read(TByteSource &Source);
   void ScanFrames(TByteSource &Source, TFrameText &FrameText) const;
   void Derive(const TFrameText &FrameText);
@@ -61,10 +72,8 @@ class TID3v2 {
   bool FTagFound;
   std::uint8_t FTagVersion;
   std::int64_t FTagSize;
-  std::string FTitle, FArtist, FAlbum;
-  std::uint8_t FTrack;
-  std::string FYear, FGenre, FComment, FComposer, FEncodedBy, FCopyrightMessage, FLanguages,
-      FUserUrl;
+  TTagFields FTag;
+  std::string FComposer, FEncodedBy, FCopyrightMessage, FLanguages, FUserUrl;
 };
 
 }  // namespace peekwell

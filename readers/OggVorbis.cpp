@@ -123,15 +123,18 @@ std::int64_t FindLastGranule(TBytes Block, std::int64_t BlockOffset, std::int64_
   for (int w = 1; w <= EndWindowCount; ++w) {
     const std::int64_t start = FileSize - EndWindowStep * w - EndWindowMargin;
     if (start < 0 || start < BlockOffset || start + EndWindowBytes > blockEnd) return 0;
+    // The first capture pattern that starts at one of the window's first
+    // EndWindowStarts offsets, found in memory.
     const auto window = Block.subspan(static_cast<std::size_t>(start - BlockOffset),
                                       static_cast<std::size_t>(EndWindowBytes));
-    for (std::size_t j = 0; j < EndWindowStarts; ++j) {
-      if (!MatchesAt(window, j, CapturePattern)) continue;
+    const std::size_t reach = std::min(window.size(), EndWindowStarts + CapturePattern.size() - 1);
+    const std::size_t at = AsText(window.first(reach)).find(CapturePattern);
+    if (at != std::string_view::npos) {
       // RFC 3533 6: the granule position follows the capture pattern, the
       // version and the header type. All eight bytes must be there; past the
       // window they are read from the bytes that follow it.
       TByteReader r(Block);
-      r.Seek(static_cast<std::size_t>(start - BlockOffset) + j + GranuleOffset);
+      r.Seek(static_cast<std::size_t>(start - BlockOffset) + at + GranuleOffset);
       const auto granule = r.I64LE();
       return r.Ok() ? granule : 0;
     }
@@ -150,13 +153,7 @@ void TOggVorbis::Clear() {
   FSampleRate = 0;
   FBitRateNominal = 0;
   FSamples = 0;
-  FTitle.clear();
-  FArtist.clear();
-  FAlbum.clear();
-  FTrack = 0;
-  FDate.clear();
-  FGenre.clear();
-  FComment.clear();
+  FTag = {};
   FVendor.clear();
   FID3v2.Clear();
 }
@@ -203,14 +200,14 @@ bool TOggVorbis::Read(TByteSource &Source) {
 
   if (const auto at = FindCommentHeader(head); at > 0)
     DecodeComments(Source, start + static_cast<std::int64_t>(at), info.Texts);
-  FTitle = DecodeUTF8(info.Texts[TitleText]);
-  FArtist = DecodeUTF8(info.Texts[ArtistText]);
-  FAlbum = DecodeUTF8(info.Texts[AlbumText]);
-  FDate = DecodeUTF8(info.Texts[DateText]);
-  FGenre = DecodeUTF8(info.Texts[GenreText]);
-  FComment = DecodeUTF8(info.Texts[CommentText]);
+  FTag.Title = DecodeUTF8(info.Texts[TitleText]);
+  FTag.Artist = DecodeUTF8(info.Texts[ArtistText]);
+  FTag.Album = DecodeUTF8(info.Texts[AlbumText]);
+  FTag.Year = DecodeUTF8(info.Texts[DateText]);
+  FTag.Genre = DecodeUTF8(info.Texts[GenreText]);
+  FTag.Comment = DecodeUTF8(info.Texts[CommentText]);
   FVendor = DecodeUTF8(info.Texts[VendorText]);
-  FTrack = TrackNumber(Trim(info.Texts[TrackText]));
+  FTag.Track = TrackNumber(Trim(info.Texts[TrackText]));
 
   // The end search reads, in one block, just the windows that lie inside
   // the file.

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ByteSource.h"
+
 namespace peekwell {
 
 inline constexpr std::size_t PreviewBytes = 769;  // the most bytes taken from the file
@@ -29,9 +31,10 @@ class TTextPreview {
   TTextPreview() = default;
   void Clear() { FLines.clear(); }
   // Reads the first PreviewBytes bytes of FileName (an ANSI path) in one
-  // read. False when the file cannot be opened; a read that fails counts as
-  // an empty file.
+  // read, or of the source's data. False when the file cannot be opened; a
+  // read that fails counts as an empty file.
   bool Analyze(const std::string &FileName);
+  bool Analyze(TByteSource &Source);
 
   // The preview lines; empty for an empty or blank file.
   const std::vector<std::string> &Lines() const { return FLines; }

@@ -54,16 +54,21 @@ bool TFile::Open(const std::string &AnsiPath, TShare /*Share*/) {
   // Names are ANSI text; the file system wants UTF-8. A character the code
   // page could not hold arrived as '?', which, like '*', no Windows file name
   // contains: such a name cannot be opened there, so not here either.
-  if (AnsiPath.empty() || AnsiPath.find_first_of("?*") != std::string::npos) return false;
+  if (AnsiPath.empty() || AnsiPath.find('?') != std::string::npos ||
+      AnsiPath.find('*') != std::string::npos)
+    return false;
   if (CurrentMemoryFile != nullptr && AnsiPath == CurrentMemoryFile->Path()) {
     FHandle = MemoryHandle;
     FSize = static_cast<std::int64_t>(CurrentMemoryFile->Data().size());
     ++MutableFileCounters().Opens;
     return true;
   }
-  const std::string path = AnsiToUtf8(AnsiPath);
+  // Plain ASCII, the common case, reads the same in both.
+  const bool ascii = IsAscii(AnsiPath);
+  const std::string converted = ascii ? std::string() : AnsiToUtf8(AnsiPath);
+  const char *path = ascii ? AnsiPath.c_str() : converted.c_str();
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return false;
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
