@@ -20,7 +20,7 @@
 
 #include "platform/ByteReader.h"
 #include "platform/CodePage.h"
-#include "platform/linux/PeResource.h"
+#include "platform/PeResource.h"
 
 namespace peekwell::platform {
 
