@@ -191,7 +191,7 @@ void TAPEtag::Clear() {
   FCopyrightMessage.clear();
 }
 
-bool TAPEtag::Analyze(const std::string &FileName) {
+bool TAPEtag::Analyze(const platform::TFilePath &FileName) {
   Clear();
   try {
     if (Read(FileName)) return true;
@@ -201,7 +201,7 @@ bool TAPEtag::Analyze(const std::string &FileName) {
   return false;
 }
 
-bool TAPEtag::Read(const std::string &FileName) {
+bool TAPEtag::Read(const platform::TFilePath &FileName) {
   TagInfo info;
   platform::TFile file;
   if (!file.Open(FileName)) return false;

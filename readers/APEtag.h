@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/ByteReader.h"
+#include "platform/File.h"
 
 namespace peekwell {
 
@@ -94,7 +95,7 @@ class TAPEtag {
   void Clear();
   // Reads the tag at the end of FileName (an ANSI path). True when the
   // footer place could be read, with or without a tag there.
-  bool Analyze(const std::string &FileName);
+  bool Analyze(const platform::TFilePath &FileName);
 
   bool TagFound() const { return FTagFound; }
   std::int32_t TagVersion() const { return FTagVersion; }
@@ -109,7 +110,7 @@ class TAPEtag {
   const std::string &CopyrightMessage() const { return FCopyrightMessage; }
 
  private:
-  bool Read(const std::string &FileName);
+  bool Read(const platform::TFilePath &FileName);
   void Fill(const TApeValues &Values);
 
   bool FTagFound = false;

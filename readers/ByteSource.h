@@ -62,7 +62,7 @@ class TFileSource final : public TByteSource {
 // it, opens the file read-only and analyses it through a TFileSource; false
 // when the file cannot be opened or anything throws, with the reader cleared.
 template <typename TReader>
-bool AnalyzeFile(TReader &Reader, const std::string &FileName,
+bool AnalyzeFile(TReader &Reader, const platform::TFilePath &FileName,
                  platform::TShare Share = platform::TShare::ReadWrite) {
   Reader.Clear();
   try {

@@ -74,7 +74,7 @@ void TID3v2::Clear() {
     s->clear();
 }
 
-bool TID3v2::Analyze(const std::string &FileName) { return AnalyzeFile(*this, FileName); }
+bool TID3v2::Analyze(const platform::TFilePath &FileName) { return AnalyzeFile(*this, FileName); }
 
 bool TID3v2::Analyze(TByteSource &Source) {
   Clear();

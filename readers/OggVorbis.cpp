@@ -163,7 +163,9 @@ void TOggVorbis::Clear() {
 
 // One open serves the ID3v2 reader and the Ogg reads; a small file comes in
 // one block.
-bool TOggVorbis::Analyze(const std::string &FileName) { return AnalyzeFile(*this, FileName); }
+bool TOggVorbis::Analyze(const platform::TFilePath &FileName) {
+  return AnalyzeFile(*this, FileName);
+}
 
 bool TOggVorbis::Analyze(TByteSource &Source) {
   // Read fails before it sets any field, so a false result leaves them

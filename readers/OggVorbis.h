@@ -118,7 +118,7 @@ class TOggVorbis {
   void Clear();
   // True when the 30 bytes of the identification header could be read, also
   // when they are not a Vorbis header (IsValid tells). Never throws.
-  bool Analyze(const std::string &FileName);
+  bool Analyze(const platform::TFilePath &FileName);
   bool Analyze(TByteSource &Source);
 
   bool IsValid() const { return FValid; }

@@ -41,8 +41,9 @@ std::string FormatTranslation(std::uint32_t Language, std::uint32_t CodePage) {
 
 }  // namespace
 
-TkyrFileVersionInfo::TkyrFileVersionInfo(const std::string &FileName) : FFileName(FileName) {
-  ReadVersionInfo();
+TkyrFileVersionInfo::TkyrFileVersionInfo(const platform::TFilePath &FileName)
+    : FFileName(FileName.Ansi()) {
+  ReadVersionInfo(FileName);
   platform::TVersionValue fixed;
   if (!platform::VersionQueryValue(FVersionData, "\\", fixed))
     throw platform::EOSError(platform::LastErrorCode());
@@ -68,13 +69,13 @@ TkyrFileVersionInfo::TkyrFileVersionInfo(const std::string &FileName) : FFileNam
   ReadFileFlags();
 }
 
-void TkyrFileVersionInfo::ReadVersionInfo() {
+void TkyrFileVersionInfo::ReadVersionInfo(const platform::TFilePath &FileName) {
   FIsValid = false;
   std::uint32_t handle = 0;
-  const std::uint32_t size = platform::VersionInfoSize(FFileName, handle);
+  const std::uint32_t size = platform::VersionInfoSize(FileName, handle);
   if (size == 0) throw EkyrFileVersionInfo(NoVersionInfoMessage);
   FVersionData.assign(size, 0);
-  if (!platform::VersionInfoData(FFileName, handle, FVersionData))
+  if (!platform::VersionInfoData(FileName, handle, FVersionData))
     throw platform::EOSError(platform::LastErrorCode());
   FIsValid = true;
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/File.h"
+
 namespace peekwell {
 
 // Raised by the constructor of TkyrFileVersionInfo when the file has no
@@ -62,10 +64,10 @@ struct FixedFileInfoRecord {
 
 class TkyrFileVersionInfo {
  public:
-  // Reads the version resource of FileName (an ANSI path) at once. Throws
+  // Reads the version resource of FileName at once. Throws
   // EkyrFileVersionInfo when there is none, platform::EOSError when the data
   // read or the query for the fixed file information fails.
-  explicit TkyrFileVersionInfo(const std::string &FileName);
+  explicit TkyrFileVersionInfo(const platform::TFilePath &FileName);
 
   bool IsValid() const { return FIsValid; }
   TkyrFileFlags FileFlags() const { return FFileFlags; }
@@ -91,7 +93,7 @@ class TkyrFileVersionInfo {
     std::uint32_t Code = 0;  // language identifier in the low 16 bits
   };
 
-  void ReadVersionInfo();
+  void ReadVersionInfo(const platform::TFilePath &FileName);
   void ReadTranslations();
   void ReadFileFlags();
 

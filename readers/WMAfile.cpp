@@ -281,7 +281,7 @@ void TWMAfile::Clear() {
 }
 
 // The WMA file alone is opened letting others read but not write it.
-bool TWMAfile::Analyze(const std::string &FileName) {
+bool TWMAfile::Analyze(const platform::TFilePath &FileName) {
   return AnalyzeFile(*this, FileName, platform::TShare::Read);
 }
 

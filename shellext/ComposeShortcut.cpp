@@ -15,11 +15,11 @@ constexpr std::string_view ShellLinkErrorText = "Could not extract shell link in
 
 }  // namespace
 
-void ComposeShortcutTip(const std::string &FileName, std::string &Text) {
+void ComposeShortcutTip(const platform::TFilePath &FileName, std::string &Text) {
   Text.clear();
   TShellLinkInfo info;
   try {
-    ReadShortcut(platform::AnsiToWide(FileName), info);
+    ReadShortcut(FileName.Wide(), info);
     if (!IsBlank(info.TargetPath)) {
       Text += "Target: ";
       Text += PathFileNamePart(info.TargetPath);

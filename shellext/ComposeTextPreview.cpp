@@ -53,10 +53,10 @@ std::size_t TrimmedLength(std::string_view Line) {
 
 }  // namespace
 
-void ComposeTextPreviewTip(const std::string &FileName, std::string &Text) {
+void ComposeTextPreviewTip(const platform::TFilePath &FileName, std::string &Text) {
   Text.clear();
   platform::TFile file;
-  if (!file.Open(FileName)) throw std::runtime_error("cannot open " + FileName);
+  if (!file.Open(FileName)) throw std::runtime_error("cannot open " + FileName.Ansi());
 
   std::array<std::uint8_t, PreviewBytes> buffer{};
   const auto got = file.ReadAt(0, buffer);

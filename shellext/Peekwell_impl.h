@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Com.h"
+#include "platform/File.h"
 #include "platform/Library.h"
 #include "platform/Registry.h"
 
@@ -66,7 +67,7 @@ class TPeekwell final : public IPersistFile, public IQueryInfo, public ISupportE
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override;
 
   // The path of the last Load, in the ANSI code page.
-  const std::string &FileName() const { return FFileName; }
+  const std::string &FileName() const { return FFileName.Ansi(); }
   IMalloc *ShellAllocator() const { return FShellAllocator; }
 
  private:
@@ -74,7 +75,7 @@ class TPeekwell final : public IPersistFile, public IQueryInfo, public ISupportE
 
   std::atomic<ULONG> FReferences{1};
   IMalloc *FShellAllocator = nullptr;
-  std::string FFileName;
+  platform::TFilePath FFileName;  // the ANSI name, and the UTF-16 path it opens by
 };
 
 // The class factory: one for the library, living as long as it is loaded.

@@ -5,31 +5,88 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
+#include "platform/CodePage.h"
 #include "platform/FileCounters.h"
 #include "platform/Unicode.h"
 
 namespace peekwell::platform {
 
-bool TFile::Open(const std::string &AnsiPath, TShare /*Share*/) {
-  Close();
-  // Names are ANSI text; the file system wants UTF-8. A character the code
-  // page could not hold arrived as '?', which, like '*', no Windows file name
-  // contains: such a name cannot be opened there, so not here either.
-  if (AnsiPath.empty() || AnsiPath.find_first_of("?*") != std::string::npos) return false;
-  const std::string path = AnsiToUtf8(AnsiPath);
+TFilePath::TFilePath(std::u16string_view Wide)
+    : FAnsi(WideToAnsi(Wide)), FNative(WideToUtf8(Wide)), FHasNative(true) {}
+
+std::u16string TFilePath::Wide() const {
+  return FHasNative ? Utf8ToWide(FNative) : AnsiToWide(FAnsi);
+}
+
+namespace {
+
+// Not an errno value: the path names something other than a regular file
+// (a FIFO, a socket, a device).
+constexpr int NotRegular = -1;
+
+// Opens Path read-only as a regular file: the descriptor, with its size;
+// or -1, with Error the errno value (or NotRegular) that says why.
+int OpenRegular(const TFilePath &Path, std::int64_t &Size, int &Error) {
+  std::string path;
+  if (Path.HasNative()) {
+    path = Path.Native();
+  } else {
+    // ANSI text alone; the file system wants UTF-8. A character the code
+    // page could not hold arrived as '?', which, like '*', no Windows file
+    // name contains: such a name cannot be opened there, so not here either.
+    const std::string &ansi = Path.Ansi();
+    if (ansi.find_first_of("?*") != std::string::npos) {
+      Error = ENOENT;
+      return -1;
+    }
+    path = AnsiToUtf8(ansi);
+  }
+  // A zero byte would cut the name short: no such file.
+  if (path.empty() || path.find('\0') != std::string::npos) {
+    Error = ENOENT;
+    return -1;
+  }
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    Error = errno;
+    return -1;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Error = S_ISDIR(st.st_mode) ? EISDIR : NotRegular;
     ::close(fd);
-    return false;
+    return -1;
   }
+  Size = static_cast<std::int64_t>(st.st_size);
+  return fd;
+}
+
+}  // namespace
+
+bool TFile::Open(const TFilePath &Path, TShare /*Share*/) {
+  Close();
+  std::int64_t size = -1;
+  int error = 0;
+  const int fd = OpenRegular(Path, size, error);
+  if (fd < 0) return false;
   FHandle = fd;
-  FSize = static_cast<std::int64_t>(st.st_size);
+  FSize = size;
   ++MutableFileCounters().Opens;
   return true;
+}
+
+std::string OpenFailure(const TFilePath &Path) {
+  std::int64_t size = -1;
+  int error = 0;
+  const int fd = OpenRegular(Path, size, error);
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
+  }
+  return error == NotRegular ? "Not a regular file" : std::strerror(error);
 }
 
 bool TFile::IsOpen() const { return FHandle >= 0; }

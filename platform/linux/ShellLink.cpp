@@ -68,7 +68,7 @@ TShellResult TShellLink::Load(const std::u16string &Path) {
   std::vector<std::uint8_t> bytes;
   {
     TFile file;
-    if (!file.Open(WideToAnsi(Path))) return FileNotFound;
+    if (!file.Open(Path)) return FileNotFound;
     // Read what there is, never more than a shortcut can need.
     const std::int64_t size = file.Size();
     if (size < 0) return Failure;

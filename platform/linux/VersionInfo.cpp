@@ -163,7 +163,7 @@ constexpr std::array<TLanguage, 46> LanguageNames{{
 
 }  // namespace
 
-std::uint32_t VersionInfoSize(const std::string &FileName, std::uint32_t &Handle) {
+std::uint32_t VersionInfoSize(const TFilePath &FileName, std::uint32_t &Handle) {
   Handle = 0;
   std::vector<std::uint8_t> block;
   std::uint32_t error = 0;
@@ -175,7 +175,7 @@ std::uint32_t VersionInfoSize(const std::string &FileName, std::uint32_t &Handle
   return static_cast<std::uint32_t>(2 * block.size());
 }
 
-bool VersionInfoData(const std::string &FileName, std::uint32_t /*Handle*/,
+bool VersionInfoData(const TFilePath &FileName, std::uint32_t /*Handle*/,
                      std::span<std::uint8_t> Data) {
   std::vector<std::uint8_t> block;
   std::uint32_t error = 0;

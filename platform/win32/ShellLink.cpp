@@ -60,8 +60,7 @@ TShellResult TShellLink::Load(const std::u16string &Path) {
   {
     TFile file;
     std::vector<std::uint8_t> bytes;
-    if (!file.Open(WideToAnsi(Path)) || !file.ReadBlock(0, LnkCheckBytes, bytes) ||
-        !LnkIdListIsWhole(bytes))
+    if (!file.Open(Path) || !file.ReadBlock(0, LnkCheckBytes, bytes) || !LnkIdListIsWhole(bytes))
       return E_FAIL;
   }
   return FImpl->File->Load(reinterpret_cast<LPCOLESTR>(Path.c_str()), STGM_READ);
