@@ -245,8 +245,10 @@ std::uint16_t TOggVorbis::BitRate() const {
   const double duration = Duration();
   if (!(duration > 0)) return 0;
   const double rate = std::nearbyint(static_cast<double>(AudioBytes()) / duration / 125.0);
-  // An average beyond 16 bits (a huge file with a tiny granule) saturates.
-  return rate >= 65535.0 ? std::uint16_t{65535} : static_cast<std::uint16_t>(rate);
+  // Kept in 16 bits, modulo 65536, as the MPEG reader keeps its bit rate: an
+  // average that wraps to 0 (a huge file with a tiny granule) makes the
+  // stream corrupted. fmod is exact, so the wrap is defined for any size.
+  return static_cast<std::uint16_t>(std::fmod(rate, 65536.0));
 }
 
 bool TOggVorbis::Corrupted() const {

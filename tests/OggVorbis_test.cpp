@@ -511,12 +511,33 @@ TEST(OggVorbis, Corrupted) {
     AnalyzeBytes(OggFile(f), a);
     EXPECT_EQ(a.Ogg.Corrupted(), c.Corrupted);
   }
-  // A granule of one sample: the average would be far beyond 65535 kbit/s.
+}
+
+// The average bit rate is kept in 16 bits, modulo 65536: in a file of
+// 10240 bytes at 8000 Hz, G samples give 10240 * 64 / G kbit/s.
+TEST(OggVorbis, AverageBitRateWrapsAt16Bits) {
   OggFileFields f;
-  f.LastGranule = 1;
-  TAnalyzed a;
-  AnalyzeBytes(OggFile(f), a);
-  EXPECT_EQ(a.Ogg.BitRate(), 65535);
+  f.Id.SampleRate = 8000;
+  // The segment table grows with the filler: adjust until the size holds.
+  for (int i = 0; i < 4; ++i) f.AudioBytes += 10240 - OggFile(f).size();
+  ASSERT_EQ(OggFile(f).size(), 10240u);
+  struct Case {
+    std::int64_t Granule;
+    std::uint16_t BitRate;
+  } cases[] = {
+      {20, 32768},  // fits
+      {10, 0},      // 65536: wraps to 0
+      {9, 7282},    // 72817.8, rounded, less 65536
+      {1, 0},       // 655360, ten times 65536
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Granule);
+    f.LastGranule = c.Granule;
+    TAnalyzed a;
+    AnalyzeBytes(OggFile(f), a);
+    EXPECT_EQ(a.Ogg.BitRate(), c.BitRate);
+    if (c.BitRate == 0) EXPECT_TRUE(a.Ogg.Corrupted());
+  }
 }
 
 TEST(OggVorbis, StreamBehindAnID3v2Tag) {
