@@ -59,3 +59,7 @@ cp "$c"/out/*.lnk "$here/"
 head -c 200 "$here/details.lnk" >"$here/truncated.lnk"
 printf 'not a shortcut\r\n' >"$here/notalink.lnk"
 ls -l "$here"/*.lnk
+
+# details.lnk under a name Windows-1252 cannot hold (Cyrillic): the
+# shell-link object gets the name as it is.
+cp "$here/details.lnk" "$here/Ярлык.lnk"

@@ -34,3 +34,7 @@ build i686 exe twotrans.exe twotrans.rc
 build x86_64 dll notrans.dll notrans.rc
 build x86_64 dll noversion.dll noversion.rc
 build x86_64 exe noresource.exe
+
+# full.exe under a name Windows-1252 cannot hold (Cyrillic): the version
+# functions get the name as it is.
+cp full.exe Программа.exe
