@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "compose/Compose.h"
 #include "platform/CodePage.h"
 #include "platform/Console.h"
 #include "platform/Unicode.h"
-#include "shellext/Compose.h"
 
 #ifndef PEEKWELL_VERSION
 #define PEEKWELL_VERSION "0.0.0"

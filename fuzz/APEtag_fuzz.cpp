@@ -1,13 +1,15 @@
-// The APE tag reader over arbitrary bytes: the decoders on memory, then the
-// whole file path through the reader and the tip. No value is longer than
-// 250 characters, and the tip is always complete.
+// The APE tag reader over arbitrary bytes: the decoders, the reader on the
+// bytes and on a file of them (which must agree), and the tip. No value is
+// longer than 250 characters, and the tip is always complete.
+#include <array>
 #include <cstdlib>
 #include <limits>
+#include <string>
 
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "fuzz/FuzzUtil.h"
 #include "readers/APEtag.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 namespace {
 
@@ -39,15 +41,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
       std::abort();
   }
 
-  // The input as a file.
-  const auto path = fuzz::ScratchFile(".ape", Data, Size);
+  // The input as a whole file: in memory, and read in blocks through the
+  // file layer.
+  TMemorySource source(bytes);
   TAPEtag tag;
-  const bool read = tag.Analyze(path);
+  const bool read = tag.Analyze(source);
   if (!read && (tag.TagFound() || !tag.Title().empty())) std::abort();
-  for (const auto *v : {&tag.Title(), &tag.Artist(), &tag.Album(), &tag.Year(), &tag.Genre(),
-                        &tag.Comment(), &tag.CopyrightMessage()})
-    if (v->size() > MaxFieldBytes) std::abort();
+  const auto values = [](const TAPEtag &Tag) {
+    return std::array{Tag.Title(),
+                      Tag.Artist(),
+                      Tag.Album(),
+                      Tag.Year(),
+                      Tag.Genre(),
+                      Tag.Comment(),
+                      Tag.CopyrightMessage(),
+                      std::to_string(Tag.Track()),
+                      std::to_string(Tag.TagSize())};
+  };
+  for (const auto &v : values(tag))
+    if (v.size() > MaxFieldBytes) std::abort();
 
-  if (!fuzz::IsSoundTip(ComposeTip(path))) std::abort();
+  const fuzz::TInputFile input(".ape", Data, Size);
+  TAPEtag fromFile;
+  if (fromFile.Analyze(input.Path()) != read || fromFile.TagFound() != tag.TagFound() ||
+      values(fromFile) != values(tag))
+    std::abort();
+  if (!fuzz::IsSoundTip(ComposeTip(input.Path()))) std::abort();
   return 0;
 }

@@ -1,29 +1,24 @@
-// Fuzz targets that go through a file: the input is written to one scratch
-// file per process, named with the extension the composer dispatches on.
+// What the fuzz targets share: the input as a file held in memory, named
+// with the extension the composer dispatches on, and the forms a tip takes.
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
+#include "platform/linux/MemoryFile.h"
 
 namespace peekwell::fuzz {
 
-inline std::string ScratchFile(const char *Extension, const std::uint8_t *Data, std::size_t Size) {
-  const char *dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-  const std::string path =
-      std::string(dir) + "/peekwell-fuzz-" + std::to_string(getpid()) + Extension;
-  if (FILE *f = std::fopen(path.c_str(), "wb")) {
-    if (Size > 0) std::fwrite(Data, 1, Size, f);
-    std::fclose(f);
-  }
-  return path;
-}
+// While it lives, ComposeTip(Path()) reads the input through the file layer
+// as it would read a file of these bytes, without touching the disk.
+class TInputFile : public platform::TMemoryFile {
+ public:
+  TInputFile(std::string_view Extension, const std::uint8_t *Data, std::size_t Size)
+      : TMemoryFile("/peekwell-fuzz/input" + std::string(Extension), {Data, Size}) {}
+};
 
 inline bool EndsWithFooter(std::string_view Text) {
   const std::string_view footer = TipFooter;

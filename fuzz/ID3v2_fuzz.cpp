@@ -2,7 +2,7 @@
 // tag size within the data.
 #include <cstdlib>
 
-#include "readers/ByteSource.h"
+#include "platform/ByteSource.h"
 #include "readers/ID3v2.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {

@@ -1,11 +1,11 @@
-// The MPEG audio reader over arbitrary data in memory, the frame search on
-// the first bytes as a window, and the whole .mp3 tip through a scratch file.
+// The MPEG audio reader over arbitrary data, the frame search on the first
+// bytes as a window, and the whole .mp3 tip.
 #include <cstdlib>
 
+#include "compose/Compose.h"
 #include "fuzz/FuzzUtil.h"
-#include "readers/ByteSource.h"
+#include "platform/ByteSource.h"
 #include "readers/MPEGaudio.h"
-#include "shellext/Compose.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
   peekwell::TMemorySource source({Data, Size});
@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   const auto frame = peekwell::SearchFirstFrame({Data, Size}, vbr);
   if (frame.Detected && (frame.Offset < 0 || frame.Offset > 1729)) std::abort();
 
-  const auto tip = peekwell::ComposeTip(peekwell::fuzz::ScratchFile(".mp3", Data, Size));
+  const peekwell::fuzz::TInputFile input(".mp3", Data, Size);
+  const auto tip = peekwell::ComposeTip(input.Path());
   if (!peekwell::fuzz::IsSoundTip(tip)) std::abort();
   return 0;
 }

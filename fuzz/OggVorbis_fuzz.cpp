@@ -1,12 +1,12 @@
-// The Ogg Vorbis reader over arbitrary bytes, on memory and through the
-// composer on a file: no crash, no exception, and properties in their ranges.
+// The Ogg Vorbis reader over arbitrary bytes, and the tip: no crash, no
+// exception, and properties in their ranges.
 #include <cmath>
 #include <cstdlib>
 
+#include "compose/Compose.h"
 #include "fuzz/FuzzUtil.h"
-#include "readers/ByteSource.h"
+#include "platform/ByteSource.h"
 #include "readers/OggVorbis.h"
-#include "shellext/Compose.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     Check(ogg.Title().empty() && ogg.Samples() == 0 && !ogg.Corrupted());
   }
 
-  const auto path = peekwell::fuzz::ScratchFile(".ogg", Data, Size);
-  const auto tip = ComposeTip(path);
+  const fuzz::TInputFile input(".ogg", Data, Size);
+  const auto tip = ComposeTip(input.Path());
   Check(tip.Completed);
   // Nothing for a file that is not Vorbis; stream lines for a sound stream.
   Check(ogg.IsValid() ? (ogg.Corrupted() || !tip.Text.empty()) : tip.Text.empty());

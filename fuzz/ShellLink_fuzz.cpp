@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "fuzz/FuzzUtil.h"
 #include "platform/linux/LnkFile.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
   peekwell::platform::TLnkFile link;
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
       !peekwell::platform::LnkTargetPath(link, true).empty())
     std::abort();  // a failed decode leaves nothing behind
 
-  const auto path = peekwell::fuzz::ScratchFile(".lnk", Data, Size);
-  if (!peekwell::fuzz::IsSoundTip(peekwell::ComposeTip(path))) std::abort();
+  const peekwell::fuzz::TInputFile input(".lnk", Data, Size);
+  if (!peekwell::fuzz::IsSoundTip(peekwell::ComposeTip(input.Path()))) std::abort();
   return 0;
 }

@@ -2,13 +2,13 @@
 // always ends with the footer.
 #include <cstdlib>
 
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "fuzz/FuzzUtil.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
-  const auto path = peekwell::fuzz::ScratchFile(".txt", Data, Size);
-  const auto tip = peekwell::ComposeTip(path);
+  const peekwell::fuzz::TInputFile input(".txt", Data, Size);
+  const auto tip = peekwell::ComposeTip(input.Path());
   if (!tip.Completed || !peekwell::fuzz::EndsWithFooter(tip.Text)) std::abort();
   return 0;
 }

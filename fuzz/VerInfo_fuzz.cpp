@@ -4,11 +4,11 @@
 // the block walk and the reader see it, and queried directly as well.
 #include <cstdlib>
 
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "fuzz/FuzzUtil.h"
 #include "platform/VersionInfo.h"
 #include "readers/VerInfo.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 // The PE builder of the tests wraps the block; the tool and source paths
 // its helpers mention are not used here.
 #define PEEKWELL_CLI "peekwell"
@@ -17,9 +17,10 @@
 
 namespace {
 
-void CheckTip(const std::string &Path) {
+void CheckTip(const char *Extension, const std::uint8_t *Data, std::size_t Size) {
+  const peekwell::fuzz::TInputFile input(Extension, Data, Size);
   std::string text;
-  peekwell::ComposeVersionTip(Path, text);
+  peekwell::ComposeVersionTip(input.Path(), text);
   const std::string_view footer = peekwell::TipFooter;
   if (text.size() < footer.size() ||
       text.compare(text.size() - footer.size(), footer.size(), footer) != 0)
@@ -42,13 +43,13 @@ void QueryAll(std::span<std::uint8_t> Data) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
   const std::vector<std::uint8_t> input(Data, Data + Size);
   if (Size >= 2 && Data[0] == 'M' && Data[1] == 'Z') {
-    CheckTip(peekwell::fuzz::ScratchFile(".exe", Data, Size));
+    CheckTip(".exe", Data, Size);
     return 0;
   }
   std::vector<std::uint8_t> data(input);
   data.resize(2 * Size);
   QueryAll(data);
   const auto image = peekwell::test::PeWithResource(input).Bytes;
-  CheckTip(peekwell::fuzz::ScratchFile(".dll", image.data(), image.size()));
+  CheckTip(".dll", image.data(), image.size());
   return 0;
 }

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "fuzz/FuzzUtil.h"
 #include "readers/WMAfile.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
   using namespace peekwell;
@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   TMemorySource source(TBytes(Data, Size));
   const bool memoryOk = wma::ReadData(source, onMemory);
 
-  const auto path = fuzz::ScratchFile(".wma", Data, Size);
+  const fuzz::TInputFile input(".wma", Data, Size);
+  const auto &path = input.Path();
   TWMAfile wma;
   const bool fileOk = wma.Analyze(path);
   if (memoryOk != fileOk) std::abort();

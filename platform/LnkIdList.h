@@ -1,8 +1,13 @@
-// A structural check of a shortcut's target ID list (MS-SHLLINK 2.2), made
-// before the file is handed to the system's shell-link object: some
-// versions of that object read past the end of a list that is cut short,
-// inside the process that asked for the tip.
+// The link target ID list of a shortcut (MS-SHLLINK 2.2): its walk, shared
+// by our .lnk reader and by the structural check made before a file is
+// handed to the system's shell-link object (some versions of that object
+// read past the end of a list that is cut short, inside the process that
+// asked for the tip).
 #pragma once
+
+#include <cstddef>
+#include <limits>
+#include <vector>
 
 #include "platform/ByteReader.h"
 
@@ -10,6 +15,14 @@ namespace peekwell::platform {
 
 // The most of a shortcut file that is checked; a link is a few KB.
 inline constexpr std::size_t LnkCheckBytes = 1 << 20;
+
+// Splits List, the bytes of an ID list after its 16-bit size, into its
+// items (each without its own 16-bit size) up to the zero-size terminator.
+// False when an item is shorter than its size field or runs past the list,
+// when there is no terminator inside the list, or when there would be more
+// than MaxItems items.
+bool SplitIdList(TBytes List, std::vector<TBytes> &Items,
+                 std::size_t MaxItems = std::numeric_limits<std::size_t>::max());
 
 // True when File holds a whole link header and, if the header says there is
 // a target ID list, the list lies inside the file and every item in it lies

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/File.h"
 #include "readers/TextUtil.h"
 
 namespace peekwell {
@@ -51,30 +50,32 @@ class TMemoryItems {
   TBytes FItems;
 };
 
-// The items of a tag in a file, [Begin, End) with End the footer's offset,
-// served from the end block already read or from blocks read on demand.
+// The items of a tag in a byte source, [Begin, End) with End the footer's
+// offset, served from the end block already read or from blocks read on
+// demand (copied: the source's bytes last only until its next read).
 // Offsets are counted from Begin.
-class TFileItems {
+class TSourceItems {
  public:
-  TFileItems(platform::TFile &File, TBytes Tail, std::int64_t TailStart, std::int64_t Begin,
-             std::int64_t End)
-      : FFile(File), FTail(Tail), FTailStart(TailStart), FBegin(Begin), FEnd(End) {}
+  TSourceItems(TByteSource &Source, TBytes Tail, std::int64_t TailStart, std::int64_t Begin,
+               std::int64_t End)
+      : FSource(Source), FTail(Tail), FTailStart(TailStart), FBegin(Begin), FEnd(End) {}
 
   std::int64_t Size() const { return FEnd - FBegin; }
 
   // The bytes from Offset up to the footer, or at least ApeItemHeadBytes of
-  // them; empty when the file cannot be read there.
+  // them; empty when the source cannot be read there.
   TBytes From(std::int64_t Offset) {
     const std::int64_t at = FBegin + Offset;
     TBytes part;
     if (Serve(FTail, FTailStart, at, part)) return part;
     if (Serve(FBlock, FBlockStart, at, part)) return part;
-    const auto count = std::min(ItemBlockBytes, FEnd - at);
-    if (!FFile.ReadBlock(at, static_cast<std::size_t>(count), FBlock) ||
-        static_cast<std::int64_t>(FBlock.size()) != count) {
+    const auto count = static_cast<std::size_t>(std::min(ItemBlockBytes, FEnd - at));
+    TBytes got;
+    if (!FSource.Read(at, count, got) || got.size() != count) {
       FBlock.clear();
       return {};
     }
+    FBlock.assign(got.begin(), got.end());
     FBlockStart = at;
     return FBlock;
   }
@@ -90,7 +91,7 @@ class TFileItems {
     return true;
   }
 
-  platform::TFile &FFile;
+  TByteSource &FSource;
   TBytes FTail;
   std::int64_t FTailStart;
   std::int64_t FBegin, FEnd;
@@ -191,28 +192,36 @@ void TAPEtag::Clear() {
   FCopyrightMessage.clear();
 }
 
+// Every request of the walk is at most ItemBlockBytes long except the end
+// block, so a file source with blocks of that size reads exactly what is
+// asked for.
 bool TAPEtag::Analyze(const platform::TFilePath &FileName) {
+  return AnalyzeFile(*this, FileName, platform::TShare::ReadWrite,
+                     static_cast<std::size_t>(ItemBlockBytes));
+}
+
+bool TAPEtag::Analyze(TByteSource &Source) {
   Clear();
   try {
-    if (Read(FileName)) return true;
+    if (Read(Source)) return true;
   } catch (...) {
   }
   Clear();
   return false;
 }
 
-bool TAPEtag::Read(const platform::TFilePath &FileName) {
+bool TAPEtag::Read(TByteSource &Source) {
   TagInfo info;
-  platform::TFile file;
-  if (!file.Open(FileName)) return false;
-  info.FileSize = file.Size();
+  info.FileSize = Source.Size();
   if (info.FileSize < ID3v1Bytes) return false;
 
   const std::int64_t tailStart = info.FileSize - std::min(info.FileSize, EndBlockBytes);
-  std::vector<std::uint8_t> tail;
-  if (!file.ReadBlock(tailStart, static_cast<std::size_t>(info.FileSize - tailStart), tail) ||
-      static_cast<std::int64_t>(tail.size()) != info.FileSize - tailStart)
+  const auto tailCount = static_cast<std::size_t>(info.FileSize - tailStart);
+  TBytes got;
+  if (!Source.Read(tailStart, tailCount, got) || got.size() != tailCount)
     return false;  // a read error, or the file shrank meanwhile
+  // Kept: the item walk may read the source again.
+  const std::vector<std::uint8_t> tail(got.begin(), got.end());
   TApeFooterPlace place;
   if (!LocateApeFooter(tail, info.FileSize, place)) return false;
   info.TrailerShift = place.TrailerShift;
@@ -226,10 +235,9 @@ bool TAPEtag::Read(const platform::TFilePath &FileName) {
   // leaves no items to read.
   const std::int64_t begin = info.FileSize - info.TrailerShift - std::int64_t{info.Footer.Size};
   if (begin >= 0 && begin < place.FooterOffset) {
-    TFileItems items(file, tail, tailStart, begin, place.FooterOffset);
+    TSourceItems items(Source, tail, tailStart, begin, place.FooterOffset);
     ScanItems(items, info.Footer, info.ItemValue);
   }
-  file.Close();
   Fill(info.ItemValue);
   return true;
 }

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "platform/ByteReader.h"
+#include "platform/ByteSource.h"
 #include "platform/File.h"
 
 namespace peekwell {
@@ -93,9 +94,11 @@ class TAPEtag {
  public:
   TAPEtag();
   void Clear();
-  // Reads the tag at the end of FileName (an ANSI path). True when the
-  // footer place could be read, with or without a tag there.
+  // Reads the tag at the end of FileName, or of the source's
+  // data. True when the footer place could be read, with or without a tag
+  // there.
   bool Analyze(const platform::TFilePath &FileName);
+  bool Analyze(TByteSource &Source);
 
   bool TagFound() const { return FTagFound; }
   std::int32_t TagVersion() const { return FTagVersion; }
@@ -110,7 +113,7 @@ class TAPEtag {
   const std::string &CopyrightMessage() const { return FCopyrightMessage; }
 
  private:
-  bool Read(const platform::TFilePath &FileName);
+  bool Read(TByteSource &Source);
   void Fill(const TApeValues &Values);
 
   bool FTagFound = false;

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "platform/ByteReader.h"
-#include "readers/ByteSource.h"
+#include "platform/ByteSource.h"
 
 namespace peekwell {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "readers/ByteSource.h"
+#include "platform/ByteSource.h"
 
 namespace peekwell {
 

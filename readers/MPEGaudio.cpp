@@ -206,6 +206,7 @@ FrameInfo SearchFirstFrame(TBytes Window, VBRData &VbrHeader) {
 
   FrameInfo result;
   for (std::size_t p = 0; p <= SearchWindowSize - MaxFrameLength; ++p) {
+    if (window[p] != 0xFF) continue;  // no sync byte: the cheap test first
     const auto candidate = window.subspan(p, HeaderSize);
     if (!IsPlausibleHeader(candidate)) continue;
     UnpackHeader(candidate, result);

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/ByteReader.h"
-#include "readers/ByteSource.h"
+#include "platform/ByteSource.h"
 #include "readers/ID3v1.h"
 #include "readers/ID3v2.h"
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/ByteReader.h"
-#include "readers/ByteSource.h"
+#include "platform/ByteSource.h"
 #include "readers/ID3v2.h"
 
 namespace peekwell {

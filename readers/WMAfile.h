@@ -15,7 +15,7 @@
 #include <string>
 
 #include "platform/ByteReader.h"
-#include "readers/ByteSource.h"
+#include "platform/ByteSource.h"
 
 namespace peekwell {
 

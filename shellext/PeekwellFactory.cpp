@@ -1,6 +1,11 @@
 // The class factory and the library's entry points.
+#include "shellext/PeekwellFactory.h"
+
 #include <new>
 
+#include "platform/Library.h"
+#include "platform/Registry.h"
+#include "shellext/PeekwellRegistration.h"
 #include "shellext/Peekwell_impl.h"
 
 namespace peekwell {

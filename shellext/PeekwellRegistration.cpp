@@ -1,119 +1,45 @@
-// The registry entries of the handler, as data: one table of rows for
-// registration and one for unregistration, walked by UpdateRegistry.
-#include <array>
-#include <stdexcept>
-#include <string_view>
+// The registry entries of the handler, as data, walked by UpdateRegistry.
+#include "shellext/PeekwellRegistration.h"
 
+#include <cstdio>
+#include <stdexcept>
+
+#include "compose/Compose.h"
 #include "shellext/Peekwell_impl.h"
 
 namespace peekwell {
 
+std::string GuidText(REFGUID Guid) {
+  char text[39];
+  std::snprintf(text, sizeof(text), "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
+                static_cast<unsigned>(Guid.Data1), static_cast<unsigned>(Guid.Data2),
+                static_cast<unsigned>(Guid.Data3), Guid.Data4[0], Guid.Data4[1], Guid.Data4[2],
+                Guid.Data4[3], Guid.Data4[4], Guid.Data4[5], Guid.Data4[6], Guid.Data4[7]);
+  return text;
+}
+
 namespace {
 
 using platform::TRegistryRoot;
-
-// What a row does.
-enum class TAction {
-  Set,                    // set the value; a failure ends the walk
-  SetIfKeyOpens,          // set the value when the key can be opened or created; else skip
-  SetOnNt5,               // Set, on the Windows NT family from version 5 on; else skip
-  DeleteKey,              // delete the key; failure is no error
-  DeleteValueIfKeyOpens,  // delete the value when the key opens; failure is no error
-};
-
-struct TRegistryRow {
-  TAction Action;
-  TRegistryRoot Root;
-  std::string_view Key;   // may hold <ClassKey>
-  std::string_view Name;  // the value's name; empty: the default value; may hold <ClassKey>
-  std::string_view Data;  // may be <ClassKey> or <LibraryPath>
-};
+using TAction = TRegistryAction;
 
 constexpr TRegistryRoot ClassesRoot = TRegistryRoot::ClassesRoot;
 constexpr TRegistryRoot LocalMachine = TRegistryRoot::LocalMachine;
 
 constexpr std::string_view ApprovedKey =
     "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
+constexpr std::string_view Description = "Peekwell Shell Extension";
+// A handler key is the extension's key, then shellex and the interface
+// identifier of IQueryInfo.
+constexpr std::string_view HandlerKeyTail = "\\shellex\\{00021500-0000-0000-C000-000000000046}";
+// The shortcut kind, whose handler key unregistration gives back to the
+// shell's own shortcut class.
+constexpr std::string_view ShortcutExtension = ".lnk";
+constexpr std::string_view ShellLinkClass = "{00021401-0000-0000-C000-000000000046}";
 
-// The handler keys end in the interface identifier of IQueryInfo.
-constexpr std::array<TRegistryRow, 20> RegisterRows{{
-    {TAction::Set, ClassesRoot, "CLSID\\<ClassKey>", "", "Peekwell Shell Extension"},
-    {TAction::Set, ClassesRoot, "CLSID\\<ClassKey>\\InprocServer32", "", "<LibraryPath>"},
-    {TAction::Set, ClassesRoot, "CLSID\\<ClassKey>\\InprocServer32", "ThreadingModel", "Apartment"},
-    {TAction::SetIfKeyOpens, LocalMachine, ApprovedKey, "<ClassKey>", "Peekwell Shell Extension"},
-    {TAction::Set, ClassesRoot, ".mp3\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".wav\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".wma\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".ogg\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".ape\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".txt\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".ini\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".log\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".diz\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".exe\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".dll\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".ocx\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".bak\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".que\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".lnk\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-    {TAction::Set, ClassesRoot, ".bat\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "<ClassKey>"},
-}};
-
-// Only the leaf keys go; each extension's shellex key stays. Shortcuts get
-// the shell's own shortcut class back as their info-tip handler.
-constexpr std::array<TRegistryRow, 19> UnregisterRows{{
-    {TAction::DeleteKey, ClassesRoot, "CLSID\\<ClassKey>\\InprocServer32", "", ""},
-    {TAction::DeleteKey, ClassesRoot, "CLSID\\<ClassKey>", "", ""},
-    {TAction::DeleteValueIfKeyOpens, LocalMachine, ApprovedKey, "<ClassKey>", ""},
-    {TAction::DeleteKey, ClassesRoot, ".mp3\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::DeleteKey, ClassesRoot, ".wav\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::DeleteKey, ClassesRoot, ".wma\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::DeleteKey, ClassesRoot, ".ogg\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::DeleteKey, ClassesRoot, ".ape\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::DeleteKey, ClassesRoot, ".txt\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::DeleteKey, ClassesRoot, ".ini\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::DeleteKey, ClassesRoot, ".log\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::DeleteKey, ClassesRoot, ".diz\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::DeleteKey, ClassesRoot, ".exe\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::DeleteKey, ClassesRoot, ".dll\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::DeleteKey, ClassesRoot, ".ocx\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::DeleteKey, ClassesRoot, ".bak\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::DeleteKey, ClassesRoot, ".que\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::DeleteKey, ClassesRoot, ".bat\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     ""},
-    {TAction::SetOnNt5, ClassesRoot, ".lnk\\shellex\\{00021500-0000-0000-C000-000000000046}", "",
-     "{00021401-0000-0000-C000-000000000046}"},
-}};
+std::string HandlerKey(std::string_view Extension) {
+  return std::string(Extension) + std::string(HandlerKeyTail);
+}
 
 constexpr std::uint32_t NtPlatform = 2;  // VER_PLATFORM_WIN32_NT
 constexpr std::uint32_t FirstRestoringMajor = 5;
@@ -128,17 +54,15 @@ class EOleRegistrationError : public std::runtime_error {
 // Pattern with <ClassKey> and <LibraryPath> put in.
 std::string Expand(std::string_view Pattern, const std::string &ClassKey,
                    const std::string &LibraryPath) {
-  static constexpr std::string_view ClassToken = "<ClassKey>";
-  static constexpr std::string_view PathToken = "<LibraryPath>";
   std::string out;
   std::size_t i = 0;
   while (i < Pattern.size()) {
-    if (Pattern.substr(i).starts_with(ClassToken)) {
+    if (Pattern.substr(i).starts_with(ClassKeyToken)) {
       out += ClassKey;
-      i += ClassToken.size();
-    } else if (Pattern.substr(i).starts_with(PathToken)) {
+      i += ClassKeyToken.size();
+    } else if (Pattern.substr(i).starts_with(LibraryPathToken)) {
       out += LibraryPath;
-      i += PathToken.size();
+      i += LibraryPathToken.size();
     } else {
       out.push_back(Pattern[i++]);
     }
@@ -181,17 +105,45 @@ void Walk(const TRegistryRow &Row, platform::TRegistry &Registry, const std::str
 
 }  // namespace
 
+std::vector<TRegistryRow> RegistryRows(bool Register) {
+  std::vector<TRegistryRow> rows;
+  const std::string classKey = "CLSID\\" + std::string(ClassKeyToken);
+  const std::string serverKey = classKey + "\\InprocServer32";
+  if (Register) {
+    rows = {
+        {TAction::Set, ClassesRoot, classKey, "", std::string(Description)},
+        {TAction::Set, ClassesRoot, serverKey, "", std::string(LibraryPathToken)},
+        {TAction::Set, ClassesRoot, serverKey, "ThreadingModel", "Apartment"},
+        {TAction::SetIfKeyOpens, LocalMachine, std::string(ApprovedKey), std::string(ClassKeyToken),
+         std::string(Description)},
+    };
+    for (const auto &kind : ServedKinds)
+      rows.push_back(
+          {TAction::Set, ClassesRoot, HandlerKey(kind.Extension), "", std::string(ClassKeyToken)});
+  } else {
+    // Only the leaf keys go; each extension's shellex key stays.
+    rows = {
+        {TAction::DeleteKey, ClassesRoot, serverKey, "", ""},
+        {TAction::DeleteKey, ClassesRoot, classKey, "", ""},
+        {TAction::DeleteValueIfKeyOpens, LocalMachine, std::string(ApprovedKey),
+         std::string(ClassKeyToken), ""},
+    };
+    for (const auto &kind : ServedKinds)
+      if (kind.Extension != ShortcutExtension)
+        rows.push_back({TAction::DeleteKey, ClassesRoot, HandlerKey(kind.Extension), "", ""});
+    rows.push_back({TAction::SetOnNt5, ClassesRoot, HandlerKey(ShortcutExtension), "",
+                    std::string(ShellLinkClass)});
+  }
+  return rows;
+}
+
 HRESULT UpdateRegistry(bool Register, platform::TRegistry &Registry,
                        const TRegistrationHost &Host) {
   try {
     // A class without a server path would be registered but never load.
     if (Register && Host.LibraryPath.empty()) return E_FAIL;
     const std::string classKey = GuidText(PeekwellClassId);
-    if (Register) {
-      for (const auto &row : RegisterRows) Walk(row, Registry, classKey, Host);
-    } else {
-      for (const auto &row : UnregisterRows) Walk(row, Registry, classKey, Host);
-    }
+    for (const auto &row : RegistryRows(Register)) Walk(row, Registry, classKey, Host);
     return S_OK;
   } catch (...) {
     return E_FAIL;

@@ -1,9 +1,8 @@
 #include "shellext/Peekwell_impl.h"
 
-#include <cstdio>
-
+#include "compose/Compose.h"
 #include "platform/CodePage.h"
-#include "shellext/Compose.h"
+#include "shellext/PeekwellFactory.h"
 
 namespace peekwell {
 
@@ -20,15 +19,6 @@ class TShellTipAllocator final : public TTipAllocator {
 };
 
 }  // namespace
-
-std::string GuidText(REFGUID Guid) {
-  char text[39];
-  std::snprintf(text, sizeof(text), "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}",
-                static_cast<unsigned>(Guid.Data1), static_cast<unsigned>(Guid.Data2),
-                static_cast<unsigned>(Guid.Data3), Guid.Data4[0], Guid.Data4[1], Guid.Data4[2],
-                Guid.Data4[3], Guid.Data4[4], Guid.Data4[5], Guid.Data4[6], Guid.Data4[7]);
-  return text;
-}
 
 TPeekwell::TPeekwell() {
   ++ServerCounts().Objects;

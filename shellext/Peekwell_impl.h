@@ -1,7 +1,5 @@
-// The COM side of the info-tip handler: the object the file browser creates
-// for a file (TPeekwell), its class factory (TPeekwellFactory), the counts
-// that decide whether the library may be unloaded, and the registry entries
-// that make the browser use it.
+// The info-tip object the file browser creates for a file (TPeekwell) and
+// its class identifier.
 #pragma once
 
 #include <atomic>
@@ -9,27 +7,12 @@
 
 #include "platform/Com.h"
 #include "platform/File.h"
-#include "platform/Library.h"
-#include "platform/Registry.h"
 
 namespace peekwell {
 
 // The class identifier of TPeekwell: {DFE8E747-F90A-4F74-A8B2-ABFAED3B3629}.
 inline constexpr CLSID PeekwellClassId = {
     0xDFE8E747, 0xF90A, 0x4F74, {0xA8, 0xB2, 0xAB, 0xFA, 0xED, 0x3B, 0x36, 0x29}};
-
-// Guid as the registry writes it: braces, upper-case hexadecimal digits.
-std::string GuidText(REFGUID Guid);
-
-// What keeps the library loaded, kept with interlocked operations: live
-// TPeekwell objects, LockServer locks and references to the factory held
-// outside the library.
-struct TServerCounts {
-  std::atomic<long> Objects{0};
-  std::atomic<long> Locks{0};
-  std::atomic<long> FactoryReferences{0};
-};
-TServerCounts &ServerCounts();
 
 // The info-tip object: IPersistFile::Load takes the path, IQueryInfo::
 // GetInfoTip composes the tip from the file and hands it over in a block of
@@ -77,35 +60,5 @@ class TPeekwell final : public IPersistFile, public IQueryInfo, public ISupportE
   IMalloc *FShellAllocator = nullptr;
   platform::TFilePath FFileName;  // the ANSI name, and the UTF-16 path it opens by
 };
-
-// The class factory: one for the library, living as long as it is loaded.
-// Its references from outside and its locks keep the library loaded.
-class TPeekwellFactory final : public IClassFactory {
- public:
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void **ppvObject) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
-  HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown *pUnkOuter, REFIID riid,
-                                           void **ppvObject) override;
-  HRESULT STDMETHODCALLTYPE LockServer(BOOL fLock) override;
-};
-TPeekwellFactory &PeekwellFactory();
-
-// The library's four entry points, without the calling-convention details.
-HRESULT ServerGetClassObject(REFCLSID rclsid, REFIID riid, void **ppv);
-HRESULT ServerCanUnloadNow();
-HRESULT ServerRegister();
-HRESULT ServerUnregister();
-
-// What registration needs to know about the library and the system.
-struct TRegistrationHost {
-  std::string LibraryPath;  // as InprocServer32 names it
-  platform::TSystemVersion Version;
-};
-
-// Writes (Register) or removes the registry entries of the handler through
-// Registry. S_OK, or E_FAIL when a write failed; entries written before a
-// failure stay.
-HRESULT UpdateRegistry(bool Register, platform::TRegistry &Registry, const TRegistrationHost &Host);
 
 }  // namespace peekwell

@@ -359,7 +359,8 @@ TEST(APEtag, BoundedReads) {
   test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
-    const auto path = dir.Write("case.ape", ApeFile(c.Layout, false, c.AudioBytes));
+    const auto bytes = ApeFile(c.Layout, false, c.AudioBytes);
+    const auto path = dir.Write("case.ape", bytes);
     TAPEtag tag;
     platform::ResetFileCounters();
     EXPECT_TRUE(tag.Analyze(path));
@@ -368,6 +369,15 @@ TEST(APEtag, BoundedReads) {
     EXPECT_LE(counters.ReadCalls, c.MaxReadCalls);
     EXPECT_LE(counters.BytesRead, c.MaxBytes);
     EXPECT_EQ(FieldsOf(tag), c.Fields);
+
+    // The same bytes in memory: the same tag, and no file touched.
+    TMemorySource source(bytes);
+    TAPEtag onMemory;
+    platform::ResetFileCounters();
+    EXPECT_TRUE(onMemory.Analyze(source));
+    EXPECT_EQ(platform::FileCounters().Opens, 0u);
+    EXPECT_EQ(FieldsOf(onMemory), c.Fields);
+    EXPECT_EQ(onMemory.TagSize(), tag.TagSize());
   }
 }
 

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "shellext/Compose.h"
+#include "compose/Compose.h"
 #include "tests/ApeTagBuilder.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "compose/Compose.h"
 #include "platform/File.h"
-#include "shellext/Compose.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-#include "shellext/Compose.h"
+#include "compose/Compose.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "shellext/Compose.h"
+#include "compose/Compose.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {

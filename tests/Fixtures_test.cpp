@@ -2,9 +2,9 @@
 // composition and through the peekwell tool.
 #include <gtest/gtest.h>
 
+#include "compose/Compose.h"
 #include "platform/CodePage.h"
 #include "platform/Unicode.h"
-#include "shellext/Compose.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "compose/Compose.h"
 #include "readers/MPEGaudio.h"
-#include "shellext/Compose.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {

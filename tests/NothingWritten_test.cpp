@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-#include "shellext/Compose.h"
+#include "compose/Compose.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
+#include "compose/Compose.h"
 #include "platform/File.h"
-#include "shellext/Compose.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {

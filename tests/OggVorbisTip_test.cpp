@@ -4,7 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "shellext/Compose.h"
+#include "compose/Compose.h"
 #include "tests/FixtureTable.h"
 #include "tests/OggVorbisBuilders.h"
 #include "tests/TestUtil.h"

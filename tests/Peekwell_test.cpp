@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "compose/Compose.h"
 #include "platform/CodePage.h"
 #include "platform/Unicode.h"
-#include "shellext/Compose.h"
+#include "shellext/PeekwellFactory.h"
+#include "shellext/PeekwellRegistration.h"
 #include "shellext/Peekwell_impl.h"
 #include "tests/TestUtil.h"
 

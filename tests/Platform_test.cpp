@@ -4,9 +4,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <tuple>
+
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/Unicode.h"
+#include "platform/linux/MemoryFile.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell::platform {
@@ -102,7 +105,10 @@ TEST(File, PathsOpenAsGivenAndTheirAnsiFormIsTheCodePages) {
     SCOPED_TRACE(c.Name);
     const std::string onDisk = dir.Write(c.Name, "x");
     const TFilePath wide(Utf8ToWide(onDisk));
-    EXPECT_EQ(wide.Ansi(), dir.Path().string() + "/" + c.Ansi);
+    std::string ansi = dir.Path().string();
+    ansi += '/';
+    ansi += c.Ansi;
+    EXPECT_EQ(wide.Ansi(), ansi);
     EXPECT_TRUE(TFile().Open(wide));
     EXPECT_EQ(OpenFailure(wide), "");
     EXPECT_TRUE(TFile().Open(TFilePath(wide.Ansi(), onDisk)));
@@ -204,6 +210,61 @@ TEST(File, SizeFollowsTheHandle) {
   EXPECT_EQ(moved.Size(), -1);
   EXPECT_FALSE(f.Open((dir.Path() / "missing").string()));
   EXPECT_EQ(f.Size(), -1);
+}
+
+// A memory file answers every read as a file of its bytes on disk does,
+// with the same counts, and only for its own path while it lives.
+TEST(MemoryFile, ReadsAsTheFileOfItsBytes) {
+  test::TTempDir dir;
+  const std::string text(100, 'm');
+  const auto onDisk = dir.Write("d.bin", text);
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  const std::string inMemory = "/memory/d.bin";
+  const TMemoryFile memory(inMemory, bytes);
+  struct Case {
+    std::int64_t Offset;
+    std::size_t Count;
+  } cases[] = {{0, 100}, {90, 50}, {0, 8192}, {100, 16}, {500, 16}, {10, 0}, {-1, 4}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Offset);
+    const auto read = [&](const std::string &Path) {
+      ResetFileCounters();
+      TFile f;
+      EXPECT_TRUE(f.Open(Path));
+      EXPECT_EQ(f.Size(), 100);
+      std::vector<std::uint8_t> buffer(c.Count, 0xEE);
+      const auto got = f.ReadAt(c.Offset, buffer);
+      const auto counters = FileCounters();
+      return std::tuple{got, buffer, counters.Opens, counters.ReadCalls, counters.BytesRead};
+    };
+    EXPECT_EQ(read(inMemory), read(onDisk));
+  }
+
+  {
+    const std::vector<std::uint8_t> inner{1, 2, 3};
+    const TMemoryFile newer("/memory/inner", inner);
+    TFile f;
+    EXPECT_FALSE(f.Open(inMemory));  // hidden by the newer one
+    ASSERT_TRUE(f.Open("/memory/inner"));
+    EXPECT_EQ(f.Size(), 3);
+  }
+  TFile f;
+  EXPECT_TRUE(f.Open(inMemory));  // back once the newer one ends
+  EXPECT_FALSE(f.Open("/memory/inner"));
+  EXPECT_FALSE(f.Open("/memory/other"));
+}
+
+TEST(MemoryFile, EndsWithItsScope) {
+  const std::vector<std::uint8_t> bytes{1, 2, 3};
+  TFile f;
+  {
+    const TMemoryFile memory("/memory/short", bytes);
+    ASSERT_TRUE(f.Open("/memory/short"));
+  }
+  std::vector<std::uint8_t> buffer(3);
+  EXPECT_EQ(f.ReadAt(0, buffer), -1);
+  f.Close();
+  EXPECT_FALSE(f.Open("/memory/short"));
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/MemoryRegistry.h"
+#include "shellext/PeekwellFactory.h"
+#include "shellext/PeekwellRegistration.h"
 #include "shellext/Peekwell_impl.h"
 
 namespace peekwell {

@@ -10,8 +10,8 @@
 #include <set>
 #include <sstream>
 
+#include "compose/Compose.h"
 #include "fuzz/FuzzUtil.h"
-#include "shellext/Compose.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shellext/Compose.h"
+#include "compose/Compose.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {

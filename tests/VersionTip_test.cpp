@@ -1,7 +1,7 @@
 // The program version tip: its lines, their order, and the two messages.
 #include <gtest/gtest.h>
 
-#include "shellext/Compose.h"
+#include "compose/Compose.h"
 #include "tests/FixtureTable.h"
 #include "tests/PeBuilder.h"
 

@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include "platform/CodePage.h"
 #include "platform/FileCounters.h"
 #include "platform/Unicode.h"
+#include "platform/linux/MemoryFile.h"
 
 namespace peekwell::platform {
 
@@ -19,6 +23,39 @@ TFilePath::TFilePath(std::u16string_view Wide)
 std::u16string TFilePath::Wide() const {
   return FHasNative ? Utf8ToWide(FNative) : AnsiToWide(FAnsi);
 }
+
+namespace {
+
+// The handle of a file opened on this thread's memory file: no descriptor
+// can have this value.
+constexpr int MemoryHandle = std::numeric_limits<int>::max();
+thread_local TMemoryFile *CurrentMemoryFile = nullptr;
+
+// A read of the memory file as pread would answer it for a file of those
+// bytes: one call, fewer bytes only at the end, none at or past it.
+std::int64_t ReadMemory(std::int64_t Offset, std::span<std::uint8_t> Buffer) {
+  if (CurrentMemoryFile == nullptr) return -1;
+  if (Buffer.empty()) return 0;
+  const auto data = CurrentMemoryFile->Data();
+  auto &c = MutableFileCounters();
+  ++c.ReadCalls;
+  const auto offset = static_cast<std::uint64_t>(Offset);
+  if (offset >= data.size()) return 0;
+  const auto n =
+      static_cast<std::size_t>(std::min<std::uint64_t>(Buffer.size(), data.size() - offset));
+  std::memcpy(Buffer.data(), data.data() + offset, n);
+  c.BytesRead += n;
+  return static_cast<std::int64_t>(n);
+}
+
+}  // namespace
+
+TMemoryFile::TMemoryFile(std::string AnsiPath, std::span<const std::uint8_t> Data)
+    : FPath(std::move(AnsiPath)), FData(Data), FOlder(CurrentMemoryFile) {
+  CurrentMemoryFile = this;
+}
+
+TMemoryFile::~TMemoryFile() { CurrentMemoryFile = FOlder; }
 
 namespace {
 
@@ -64,10 +101,24 @@ int OpenRegular(const TFilePath &Path, std::int64_t &Size, int &Error) {
   return fd;
 }
 
+// Whether Path names this thread's memory file: by its ANSI text alone, as
+// the fuzz targets name it.
+bool IsMemoryFile(const TFilePath &Path) {
+  return CurrentMemoryFile != nullptr && !Path.HasNative() && !Path.Ansi().empty() &&
+         Path.Ansi().find_first_of("?*") == std::string::npos &&
+         Path.Ansi() == CurrentMemoryFile->Path();
+}
+
 }  // namespace
 
 bool TFile::Open(const TFilePath &Path, TShare /*Share*/) {
   Close();
+  if (IsMemoryFile(Path)) {
+    FHandle = MemoryHandle;
+    FSize = static_cast<std::int64_t>(CurrentMemoryFile->Data().size());
+    ++MutableFileCounters().Opens;
+    return true;
+  }
   std::int64_t size = -1;
   int error = 0;
   const int fd = OpenRegular(Path, size, error);
@@ -79,6 +130,7 @@ bool TFile::Open(const TFilePath &Path, TShare /*Share*/) {
 }
 
 std::string OpenFailure(const TFilePath &Path) {
+  if (IsMemoryFile(Path)) return {};
   std::int64_t size = -1;
   int error = 0;
   const int fd = OpenRegular(Path, size, error);
@@ -93,7 +145,7 @@ bool TFile::IsOpen() const { return FHandle >= 0; }
 
 void TFile::Close() {
   if (FHandle >= 0) {
-    ::close(FHandle);
+    if (FHandle != MemoryHandle) ::close(FHandle);
     FHandle = -1;
   }
   FSize = -1;
@@ -106,6 +158,7 @@ std::int64_t TFile::Size() const { return FHandle < 0 ? -1 : FSize; }
 std::int64_t TFile::ReadAt(std::int64_t Offset, std::span<std::uint8_t> Buffer) {
   if (FHandle < 0 || Offset < 0) return -1;
   BeforeRead();
+  if (FHandle == MemoryHandle) return ReadMemory(Offset, Buffer);
   std::size_t done = 0;
   while (done < Buffer.size()) {
     auto &c = MutableFileCounters();

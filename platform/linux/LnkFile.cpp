@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/LnkIdList.h"
 
 namespace peekwell::platform {
 
@@ -198,17 +199,10 @@ std::string IdListToPath(const std::vector<TBytes> &Items) {
 
 bool ReadIdList(TByteReader &Reader, TLnkFile &Link) {
   const std::uint16_t listSize = Reader.U16LE();
-  TByteReader list(Reader.Bytes(listSize));
+  const TBytes list = Reader.Bytes(listSize);
   if (!Reader.Ok()) return false;
   std::vector<TBytes> items;
-  for (;;) {
-    const std::uint16_t itemSize = list.U16LE();
-    if (!list.Ok()) return false;  // no terminal ID inside the list
-    if (itemSize == 0) break;
-    if (itemSize < 2 || items.size() >= MaxIdListItems) return false;
-    items.push_back(list.Bytes(itemSize - 2u));
-    if (!list.Ok()) return false;
-  }
+  if (!SplitIdList(list, items, MaxIdListItems)) return false;
   Link.IdListPath = IdListToPath(items);
   return true;
 }

@@ -1,6 +1,5 @@
 #include "platform/Registry.h"
 
-#include "platform/Library.h"
 #include "platform/MemoryRegistry.h"
 
 namespace peekwell::platform {
@@ -11,14 +10,5 @@ TRegistry &SystemRegistry() {
   static TMemoryRegistry registry;
   return registry;
 }
-
-void SetLibraryHandle(void *) {}
-
-// The place the library would have on a Windows system; nothing loads it
-// from there.
-std::string LibraryPath() { return "C:\\Peekwell\\Peekwell.dll"; }
-
-// A Windows NT family system of the current major version.
-TSystemVersion SystemVersion() { return TSystemVersion{2, 10}; }
 
 }  // namespace peekwell::platform

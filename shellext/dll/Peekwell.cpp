@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include "platform/Library.h"
-#include "shellext/Peekwell_impl.h"
+#include "shellext/PeekwellFactory.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE hinstDLL, DWORD fdwReason, LPVOID) {
   if (fdwReason == DLL_PROCESS_ATTACH) {

@@ -1,9 +1,9 @@
 // The tip of a Windows Media Audio file: the content description fields,
 // then duration, bit rate and sample rate.
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "platform/CodePage.h"
 #include "readers/WMAfile.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 namespace peekwell {
 

@@ -1,41 +1,10 @@
-#include <array>
 #include <cstring>
 #include <string_view>
 
+#include "compose/Compose.h"
 #include "platform/CodePage.h"
-#include "shellext/Compose.h"
 
 namespace peekwell {
-
-namespace {
-
-using TComposer = void (*)(const platform::TFilePath &, std::string &);
-
-struct TDispatch {
-  std::string_view Extension;
-  TComposer Composer;
-};
-
-constexpr std::array<TDispatch, 16> DispatchTable{{
-    {".mp3", ComposeMpegAudioTip},
-    {".wav", ComposeMpegAudioTip},
-    {".wma", ComposeWmaTip},
-    {".ogg", ComposeOggVorbisTip},
-    {".ape", ComposeApeTip},
-    {".txt", ComposeTextPreviewTip},
-    {".ini", ComposeTextPreviewTip},
-    {".bat", ComposeTextPreviewTip},
-    {".log", ComposeTextPreviewTip},
-    {".diz", ComposeTextPreviewTip},
-    {".que", ComposeTextPreviewTip},
-    {".bak", ComposeTextPreviewTip},
-    {".lnk", ComposeShortcutTip},
-    {".exe", ComposeVersionTip},
-    {".dll", ComposeVersionTip},
-    {".ocx", ComposeVersionTip},
-}};
-
-}  // namespace
 
 std::string ExtensionOf(std::string_view Path) {
   // The last ".", "\" or ":" decides; the trail byte of a double-byte
@@ -59,7 +28,7 @@ TComposedTip ComposeTip(const platform::TFilePath &FileName) {
   TComposedTip tip;
   try {
     const std::string ext = ExtensionOf(FileName.Ansi());
-    for (const auto &row : DispatchTable) {
+    for (const auto &row : ServedKinds) {
       if (row.Extension == ext) {
         row.Composer(FileName, tip.Text);
         break;

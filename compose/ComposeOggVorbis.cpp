@@ -2,9 +2,9 @@
 // average bit rate with the nominal one, and the sample rate.
 #include <cstdio>
 
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "readers/OggVorbis.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 namespace peekwell {
 

@@ -1,10 +1,10 @@
 // ReadShortcut and the shortcut tip, over our shell-link stand-in.
-#include "shellext/ShellLink.h"
+#include "readers/Shortcut.h"
 
 #include <gtest/gtest.h>
 
+#include "compose/Compose.h"
 #include "platform/File.h"
-#include "shellext/Compose.h"
 #include "tests/LnkBuilder.h"
 
 namespace peekwell {

@@ -1,7 +1,7 @@
 // The tip of a program or library: fields of its version resource.
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "readers/VerInfo.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 namespace peekwell {
 

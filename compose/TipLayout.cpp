@@ -1,4 +1,4 @@
-#include "shellext/TipLayout.h"
+#include "compose/TipLayout.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "readers/ByteSource.h"
+#include "platform/ByteSource.h"
 
 #include <algorithm>
 
@@ -15,7 +15,8 @@ bool TMemorySource::Read(std::int64_t Offset, std::size_t Count, TBytes &Out) {
   return true;
 }
 
-TFileSource::TFileSource(platform::TFile &File) : FFile(File), FSize(File.Size()) {}
+TFileSource::TFileSource(platform::TFile &File, std::size_t BlockBytes)
+    : FFile(File), FSize(File.Size()), FBlockBytes(BlockBytes > 0 ? BlockBytes : BlockSize) {}
 
 bool TFileSource::Read(std::int64_t Offset, std::size_t Count, TBytes &Out) {
   Out = {};
@@ -32,7 +33,7 @@ bool TFileSource::Read(std::int64_t Offset, std::size_t Count, TBytes &Out) {
   // A large request brings a block more with it, so a walk over objects
   // finds the next header in memory. Never ask for more than the file
   // holds: a short read would cost a second call to find the end.
-  std::size_t want = Count > BlockSize ? Count + BlockSize : BlockSize;
+  std::size_t want = Count > FBlockBytes ? Count + FBlockBytes : FBlockBytes;
   if (FSize >= 0) {
     if (Offset >= FSize) return true;
     want = static_cast<std::size_t>(

@@ -1,4 +1,4 @@
-#include "shellext/ShellLink.h"
+#include "readers/Shortcut.h"
 
 #include <array>
 #include <span>

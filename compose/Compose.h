@@ -2,6 +2,7 @@
 // each kind, and the hand-over of the text as UTF-16.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +31,34 @@ void ComposeApeTip(const platform::TFilePath &FileName, std::string &Text);
 void ComposeTextPreviewTip(const platform::TFilePath &FileName, std::string &Text);
 void ComposeShortcutTip(const platform::TFilePath &FileName, std::string &Text);
 void ComposeVersionTip(const platform::TFilePath &FileName, std::string &Text);
+
+using TComposer = void (*)(const platform::TFilePath &FileName, std::string &Text);
+
+struct TServedKind {
+  std::string_view Extension;  // lower case, with its "."
+  TComposer Composer;
+};
+
+// The sixteen served extensions and their composers, in the order
+// registration writes their handler keys. ComposeTip dispatches from it.
+inline constexpr std::array<TServedKind, 16> ServedKinds{{
+    {".mp3", ComposeMpegAudioTip},
+    {".wav", ComposeMpegAudioTip},
+    {".wma", ComposeWmaTip},
+    {".ogg", ComposeOggVorbisTip},
+    {".ape", ComposeApeTip},
+    {".txt", ComposeTextPreviewTip},
+    {".ini", ComposeTextPreviewTip},
+    {".log", ComposeTextPreviewTip},
+    {".diz", ComposeTextPreviewTip},
+    {".exe", ComposeVersionTip},
+    {".dll", ComposeVersionTip},
+    {".ocx", ComposeVersionTip},
+    {".bak", ComposeTextPreviewTip},
+    {".que", ComposeTextPreviewTip},
+    {".lnk", ComposeShortcutTip},
+    {".bat", ComposeTextPreviewTip},
+}};
 
 // The lower-cased extension of Path: from the last "." to the end, when no
 // "\" or ":" comes after it; otherwise empty.

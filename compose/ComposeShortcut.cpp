@@ -2,10 +2,10 @@
 // start-in folder and comment, read through the shell-link object.
 #include <string_view>
 
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "platform/CodePage.h"
-#include "shellext/Compose.h"
-#include "shellext/ShellLink.h"
-#include "shellext/TipLayout.h"
+#include "readers/Shortcut.h"
 
 namespace peekwell {
 

@@ -1,9 +1,9 @@
 // The tip of an MPEG audio file (.mp3, and .wav, searched the same way): the
 // ID3v2 tag's fields, or the ID3v1 tag's without an ID3v2 tag, then the
 // stream lines and the footer.
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "readers/MPEGaudio.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 namespace peekwell {
 

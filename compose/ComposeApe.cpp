@@ -1,7 +1,7 @@
 // The tip of a file carrying an APE tag: the tag's fields, no stream lines.
+#include "compose/Compose.h"
+#include "compose/TipLayout.h"
 #include "readers/APEtag.h"
-#include "shellext/Compose.h"
-#include "shellext/TipLayout.h"
 
 namespace peekwell {
 

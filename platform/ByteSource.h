@@ -39,19 +39,21 @@ class TMemorySource final : public TByteSource {
 
 // An open file, read through one block buffer: a request that lies inside the
 // last block read is answered from memory; any other reads a fresh block at
-// the requested offset (one system call) of BlockSize bytes, or of the
-// request and BlockSize more when the request is larger.
+// the requested offset (one system call) of BlockBytes bytes (BlockSize
+// unless the reader chooses), or of the request and BlockBytes more when the
+// request is larger.
 class TFileSource final : public TByteSource {
  public:
   static constexpr std::size_t BlockSize = 8192;
 
-  explicit TFileSource(platform::TFile &File);
+  explicit TFileSource(platform::TFile &File, std::size_t BlockBytes = BlockSize);
   std::int64_t Size() const override { return FSize; }
   bool Read(std::int64_t Offset, std::size_t Count, TBytes &Out) override;
 
  private:
   platform::TFile &FFile;
   std::int64_t FSize;
+  std::size_t FBlockBytes;
   std::vector<std::uint8_t> FBlock;
   std::int64_t FBlockOffset = -1;  // -1: nothing buffered
   std::size_t FBlockLength = 0;
@@ -63,12 +65,13 @@ class TFileSource final : public TByteSource {
 // when the file cannot be opened or anything throws, with the reader cleared.
 template <typename TReader>
 bool AnalyzeFile(TReader &Reader, const platform::TFilePath &FileName,
-                 platform::TShare Share = platform::TShare::ReadWrite) {
+                 platform::TShare Share = platform::TShare::ReadWrite,
+                 std::size_t BlockBytes = TFileSource::BlockSize) {
   Reader.Clear();
   try {
     platform::TFile file;
     if (!file.Open(FileName, Share)) return false;
-    TFileSource source(file);
+    TFileSource source(file, BlockBytes);
     return Reader.Analyze(source);
   } catch (...) {
     Reader.Clear();

@@ -1,0 +1,16 @@
+// Without Windows there is no library file to ask about: fixed answers of a
+// library installed on a current Windows system.
+#include "platform/Library.h"
+
+namespace peekwell::platform {
+
+void SetLibraryHandle(void *) {}
+
+// The place the library would have on a Windows system; nothing loads it
+// from there.
+std::string LibraryPath() { return "C:\\Peekwell\\Peekwell.dll"; }
+
+// A Windows NT family system of the current major version.
+TSystemVersion SystemVersion() { return TSystemVersion{2, 10}; }
+
+}  // namespace peekwell::platform

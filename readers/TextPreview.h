@@ -1,0 +1,45 @@
+// The head of a plain-text file as preview lines: the first non-blank lines
+// of its first bytes, up to the first zero byte, long lines cut.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/File.h"
+
+namespace peekwell {
+
+inline constexpr std::size_t PreviewBytes = 769;  // the most bytes taken from the file
+inline constexpr std::size_t PreviewLines = 7;    // the most lines kept
+inline constexpr std::size_t PreviewWidth = 50;   // a longer trimmed line is cut...
+inline constexpr std::size_t PreviewCut = 49;     // ...to this many bytes and the ellipsis
+inline constexpr char PreviewEllipsis = '\x85';   // the horizontal ellipsis of code page 1252
+
+// The preview lines of Head, the first bytes of a file: the text is Head up
+// to its first zero byte, as it stands; lines end at CR, at LF or at CR LF
+// (a last line without a break counts, a break at the very end adds no
+// empty line); blank lines are dropped, the first PreviewLines others kept,
+// and one whose trimmed length passes PreviewWidth becomes its first
+// PreviewCut bytes and the ellipsis. No lines when Head holds nothing but
+// blanks.
+std::vector<std::string> PreviewLinesOf(std::string_view Head);
+
+class TTextPreview {
+ public:
+  TTextPreview() = default;
+  void Clear() { FLines.clear(); }
+  // Reads the first PreviewBytes bytes of FileName (an ANSI path) in one
+  // read. False when the file cannot be opened; a read that fails counts as
+  // an empty file.
+  bool Analyze(const platform::TFilePath &FileName);
+
+  // The preview lines; empty for an empty or blank file.
+  const std::vector<std::string> &Lines() const { return FLines; }
+
+ private:
+  std::vector<std::string> FLines;
+};
+
+}  // namespace peekwell

@@ -1,0 +1,60 @@
+// The registry entries that make the file browser use the handler, as data,
+// and the walk that writes or removes them.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Com.h"
+#include "platform/Library.h"
+#include "platform/Registry.h"
+
+namespace peekwell {
+
+// Guid as the registry writes it: braces, upper-case hexadecimal digits.
+std::string GuidText(REFGUID Guid);
+
+// What a row does.
+enum class TRegistryAction {
+  Set,                    // set the value; a failure ends the walk
+  SetIfKeyOpens,          // set the value when the key can be opened or created; else skip
+  SetOnNt5,               // Set, on the Windows NT family from version 5 on; else skip
+  DeleteKey,              // delete the key; failure is no error
+  DeleteValueIfKeyOpens,  // delete the value when the key opens; failure is no error
+};
+
+// One registry entry. Key, Name and Data may hold the placeholders
+// <ClassKey> (the class identifier in registry form) and <LibraryPath> (the
+// library as InprocServer32 names it), put in when the row is walked.
+struct TRegistryRow {
+  TRegistryAction Action;
+  platform::TRegistryRoot Root;
+  std::string Key;
+  std::string Name;  // the value's name; empty: the default value
+  std::string Data;
+};
+
+inline constexpr std::string_view ClassKeyToken = "<ClassKey>";
+inline constexpr std::string_view LibraryPathToken = "<LibraryPath>";
+
+// The rows of registration (Register) or of unregistration, in the order
+// they are walked: the class, its server and the Approved value, then one
+// handler key per served kind (compose/Compose.h). Unregistration removes
+// the same keys and gives .lnk files the shell's own shortcut class back
+// as their info-tip handler.
+std::vector<TRegistryRow> RegistryRows(bool Register);
+
+// What registration needs to know about the library and the system.
+struct TRegistrationHost {
+  std::string LibraryPath;  // as InprocServer32 names it
+  platform::TSystemVersion Version;
+};
+
+// Writes (Register) or removes the registry entries of the handler through
+// Registry. S_OK, or E_FAIL when a write failed; entries written before a
+// failure stay.
+HRESULT UpdateRegistry(bool Register, platform::TRegistry &Registry, const TRegistrationHost &Host);
+
+}  // namespace peekwell
