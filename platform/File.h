@@ -95,7 +95,7 @@ class TFile {
 #ifdef _WIN32
   void *FHandle = nullptr;
 #else
-  int FHandle = -1;  // a descriptor, or the mark of a memory file (linux/MemoryFile.h)
+  int FHandle = -1;               // a descriptor, or the mark of a memory file (linux/MemoryFile.h)
 #endif
   std::int64_t FSize = -1;  // the size seen when the file was opened; -1 if not taken
 };
