@@ -11,12 +11,7 @@ void ComposeApeTip(const platform::TFilePath &FileName, std::string &Text) {
   // Without a tag every value is empty, so the tip stays empty too.
   if (tag.Analyze(FileName)) {
     try {
-      AppendTagLines(Text, {{"Title: ", tag.Title()},
-                            {"Artist: ", tag.Artist()},
-                            {"Album: ", tag.Album()},
-                            {"Genre: ", tag.Genre()},
-                            {"Year: ", tag.Year()},
-                            {"Comment: ", tag.Comment()}});
+      AppendTagFields(Text, tag.Tag());
     } catch (...) {
       Text.clear();
     }

@@ -14,22 +14,10 @@ void ComposeMpegAudioTip(const platform::TFilePath &FileName, std::string &Text)
 
   // An ID3v2 tag, once found, is the only source of tag lines.
   try {
-    if (const auto &v2 = mpeg.ID3v2Tag(); v2.TagFound()) {
-      AppendTagLines(Text, {{"Title: ", v2.Title()},
-                            {"Artist: ", v2.Artist()},
-                            {"Album: ", v2.Album()},
-                            {"Genre: ", v2.Genre()},
-                            {"Year: ", v2.Year()},
-                            {"Comment: ", v2.Comment()}});
-    } else if (const auto &v1 = mpeg.ID3v1Tag(); v1.TagFound()) {
-      const std::string genre = v1.Genre();
-      AppendTagLines(Text, {{"Title: ", v1.Title()},
-                            {"Artist: ", v1.Artist()},
-                            {"Album: ", v1.Album()},
-                            {"Genre: ", genre},
-                            {"Year: ", v1.Year()},
-                            {"Comment: ", v1.Comment()}});
-    }
+    if (mpeg.ID3v2Tag().TagFound())
+      AppendTagFields(Text, mpeg.ID3v2Tag().Tag());
+    else if (mpeg.ID3v1Tag().TagFound())
+      AppendTagFields(Text, mpeg.ID3v1Tag().Tag());
   } catch (...) {
     Text.clear();
   }

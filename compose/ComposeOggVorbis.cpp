@@ -25,12 +25,7 @@ void ComposeOggVorbisTip(const platform::TFilePath &FileName, std::string &Text)
   TOggVorbis ogg;
   if (ogg.Analyze(FileName) && ogg.IsValid()) {
     try {
-      AppendTagLines(Text, {{"Title: ", ogg.Title()},
-                            {"Artist: ", ogg.Artist()},
-                            {"Album: ", ogg.Album()},
-                            {"Genre: ", ogg.Genre()},
-                            {"Date: ", ogg.Date()},
-                            {"Comment: ", ogg.Comment()}});
+      AppendTagFields(Text, ogg.Tag(), "Date: ");
       if (!ogg.Corrupted())
         AppendStreamLines(Text, ogg.Duration(), ogg.BitRate(), ogg.SampleRate(),
                           NominalSuffix(ogg.BitRateNominal()));

@@ -27,6 +27,15 @@ void AppendTagLines(std::string &Text, std::initializer_list<TTagField> Fields) 
   }
 }
 
+void AppendTagFields(std::string &Text, const TTagFields &Tag, std::string_view YearLabel) {
+  AppendTagLines(Text, {{"Title: ", Tag.Title},
+                        {"Artist: ", Tag.Artist},
+                        {"Album: ", Tag.Album},
+                        {"Genre: ", Tag.Genre},
+                        {YearLabel, Tag.Year},
+                        {"Comment: ", Tag.Comment}});
+}
+
 void AppendListLine(std::string &Text, std::string_view Label, std::string_view Value) {
   if (IsBlank(Value)) return;
   Text += Label;

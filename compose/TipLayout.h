@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "readers/TagFields.h"
+
 namespace peekwell {
 
 inline constexpr std::string_view TipFooter = "(Provided by Peekwell)";
@@ -27,6 +29,11 @@ struct TTagField {
 };
 // A tag block in order, its first field being the title line.
 void AppendTagLines(std::string &Text, std::initializer_list<TTagField> Fields);
+
+// The six tag lines of Tag: title, artist, album, genre, year and comment,
+// the year's line labelled YearLabel.
+void AppendTagFields(std::string &Text, const TTagFields &Tag,
+                     std::string_view YearLabel = "Year: ");
 
 // List line: skipped when Value is blank; otherwise Label + Value + CR LF.
 void AppendListLine(std::string &Text, std::string_view Label, std::string_view Value);

@@ -22,6 +22,13 @@ class TByteSource {
   // none at or past the end. False on a read error or a negative offset. Out
   // stays valid until the next Read.
   virtual bool Read(std::int64_t Offset, std::size_t Count, TBytes &Out) = 0;
+  // Sets Out to exactly Count bytes at Offset; false, with Out empty, when
+  // the data ends first or the read fails.
+  bool ReadExact(std::int64_t Offset, std::size_t Count, TBytes &Out) {
+    if (Read(Offset, Count, Out) && Out.size() == Count) return true;
+    Out = {};
+    return false;
+  }
 
  protected:
   ~TByteSource() = default;

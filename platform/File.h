@@ -50,6 +50,8 @@ class TFilePath {
   // shell-link object): as given, or converted from the form it came in.
   std::u16string Wide() const;
 
+  bool operator==(const TFilePath &) const = default;
+
  private:
   std::string FAnsi;
   TNativePath FNative;
@@ -86,10 +88,6 @@ class TFile {
   // offset. A read that reaches the end known from the open stops there
   // without asking the system once more.
   std::int64_t ReadAt(std::int64_t Offset, std::span<std::uint8_t> Buffer);
-
-  // Reads up to Count bytes at Offset into a new vector (shorter at the end).
-  // Returns false on an error or a negative offset.
-  bool ReadBlock(std::int64_t Offset, std::size_t Count, std::vector<std::uint8_t> &Out);
 
  private:
 #ifdef _WIN32

@@ -34,15 +34,4 @@ TFile &TFile::operator=(TFile &&Other) noexcept {
 
 TFile::~TFile() { Close(); }
 
-bool TFile::ReadBlock(std::int64_t Offset, std::size_t Count, std::vector<std::uint8_t> &Out) {
-  Out.resize(Count);
-  const auto n = ReadAt(Offset, Out);
-  if (n < 0) {
-    Out.clear();
-    return false;
-  }
-  Out.resize(static_cast<std::size_t>(n));
-  return true;
-}
-
 }  // namespace peekwell::platform

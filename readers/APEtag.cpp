@@ -182,13 +182,7 @@ void TAPEtag::Clear() {
   FTagFound = false;
   FTagVersion = 0;
   FTagSize = 0;
-  FTitle.clear();
-  FArtist.clear();
-  FAlbum.clear();
-  FTrack = 0;
-  FYear.clear();
-  FGenre.clear();
-  FComment.clear();
+  FTag = {};
   FCopyrightMessage.clear();
 }
 
@@ -243,13 +237,13 @@ bool TAPEtag::Read(TByteSource &Source) {
 }
 
 void TAPEtag::Fill(const TApeValues &Values) {
-  FTitle = Values[apeslot::Title];
-  FArtist = Values[apeslot::Artist];
-  FAlbum = Values[apeslot::Album];
-  FTrack = TrackNumber(Values[apeslot::Track]);
-  FYear = Values[apeslot::Year];
-  FGenre = Values[apeslot::Genre];
-  FComment = Values[apeslot::Comment];
+  FTag.Title = Values[apeslot::Title];
+  FTag.Artist = Values[apeslot::Artist];
+  FTag.Album = Values[apeslot::Album];
+  FTag.Track = TrackNumber(Values[apeslot::Track]);
+  FTag.Year = Values[apeslot::Year];
+  FTag.Genre = Values[apeslot::Genre];
+  FTag.Comment = Values[apeslot::Comment];
   FCopyrightMessage = Values[apeslot::Copyright];
 }
 

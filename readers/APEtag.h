@@ -17,6 +17,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
 #include "platform/File.h"
+#include "readers/TagFields.h"
 
 namespace peekwell {
 
@@ -103,13 +104,14 @@ class TAPEtag {
   bool TagFound() const { return FTagFound; }
   std::int32_t TagVersion() const { return FTagVersion; }
   std::int32_t TagSize() const { return FTagSize; }
-  const std::string &Title() const { return FTitle; }
-  const std::string &Artist() const { return FArtist; }
-  const std::string &Album() const { return FAlbum; }
-  std::uint8_t Track() const { return FTrack; }
-  const std::string &Year() const { return FYear; }
-  const std::string &Genre() const { return FGenre; }
-  const std::string &Comment() const { return FComment; }
+  const TTagFields &Tag() const { return FTag; }
+  const std::string &Title() const { return FTag.Title; }
+  const std::string &Artist() const { return FTag.Artist; }
+  const std::string &Album() const { return FTag.Album; }
+  std::uint8_t Track() const { return static_cast<std::uint8_t>(FTag.Track); }
+  const std::string &Year() const { return FTag.Year; }
+  const std::string &Genre() const { return FTag.Genre; }
+  const std::string &Comment() const { return FTag.Comment; }
   const std::string &CopyrightMessage() const { return FCopyrightMessage; }
 
  private:
@@ -119,9 +121,8 @@ class TAPEtag {
   bool FTagFound = false;
   std::int32_t FTagVersion = 0;
   std::int32_t FTagSize = 0;
-  std::string FTitle, FArtist, FAlbum;
-  std::uint8_t FTrack = 0;
-  std::string FYear, FGenre, FComment, FCopyrightMessage;
+  TTagFields FTag;
+  std::string FCopyrightMessage;
 };
 
 }  // namespace peekwell

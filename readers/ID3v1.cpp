@@ -84,12 +84,7 @@ TID3v1::TID3v1() { Clear(); }
 void TID3v1::Clear() {
   FTagFound = false;
   FTagVersion = 1;
-  FTitle.clear();
-  FArtist.clear();
-  FAlbum.clear();
-  FYear.clear();
-  FComment.clear();
-  FTrack = 0;
+  FTag = {};
   FGenreIndex = 255;
 }
 
@@ -105,14 +100,15 @@ void TID3v1::Decode(TBytes Block) {
   const std::uint8_t track = r.U8();
   const bool v11 = (separator == 0 && track != 0) || (separator == 32 && track != 32);
   FTagVersion = v11 ? 2 : 1;
-  FTitle = Field(Block, TitleOffset, TextWidth);
-  FArtist = Field(Block, ArtistOffset, TextWidth);
-  FAlbum = Field(Block, AlbumOffset, TextWidth);
-  FYear = Field(Block, YearOffset, YearWidth);
-  FComment = Field(Block, CommentOffset, v11 ? CommentWidthV11 : TextWidth);
-  if (v11) FTrack = track;
+  FTag.Title = Field(Block, TitleOffset, TextWidth);
+  FTag.Artist = Field(Block, ArtistOffset, TextWidth);
+  FTag.Album = Field(Block, AlbumOffset, TextWidth);
+  FTag.Year = Field(Block, YearOffset, YearWidth);
+  FTag.Comment = Field(Block, CommentOffset, v11 ? CommentWidthV11 : TextWidth);
+  if (v11) FTag.Track = track;
   r.Seek(GenreOffset);
   FGenreIndex = r.U8();
+  FTag.Genre = GenreName(FGenreIndex);
 }
 
 bool TID3v1::Analyze(TByteSource &Source) {

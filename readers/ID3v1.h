@@ -10,6 +10,7 @@
 
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
+#include "readers/TagFields.h"
 
 namespace peekwell {
 
@@ -37,20 +38,21 @@ class TID3v1 {
 
   bool TagFound() const { return FTagFound; }
   std::uint8_t TagVersion() const { return FTagVersion; }  // 1 = v1.0, 2 = v1.1
-  const std::string &Title() const { return FTitle; }
-  const std::string &Artist() const { return FArtist; }
-  const std::string &Album() const { return FAlbum; }
-  const std::string &Year() const { return FYear; }
-  const std::string &Comment() const { return FComment; }
-  std::uint8_t Track() const { return FTrack; }
+  // The fields, the genre as its name in the genre table.
+  const TTagFields &Tag() const { return FTag; }
+  const std::string &Title() const { return FTag.Title; }
+  const std::string &Artist() const { return FTag.Artist; }
+  const std::string &Album() const { return FTag.Album; }
+  const std::string &Year() const { return FTag.Year; }
+  const std::string &Comment() const { return FTag.Comment; }
+  std::uint8_t Track() const { return static_cast<std::uint8_t>(FTag.Track); }
   std::uint8_t GenreIndex() const { return FGenreIndex; }
-  std::string Genre() const { return std::string(GenreName(FGenreIndex)); }
+  const std::string &Genre() const { return FTag.Genre; }
 
  private:
   bool FTagFound;
   std::uint8_t FTagVersion;
-  std::string FTitle, FArtist, FAlbum, FYear, FComment;
-  std::uint8_t FTrack;
+  TTagFields FTag;
   std::uint8_t FGenreIndex;
 };
 

@@ -68,10 +68,8 @@ void TID3v2::Clear() {
   FTagFound = false;
   FTagVersion = 0;
   FTagSize = 0;
-  FTrack = 0;
-  for (auto *s : {&FTitle, &FArtist, &FAlbum, &FYear, &FGenre, &FComment, &FComposer, &FEncodedBy,
-                  &FCopyrightMessage, &FLanguages, &FUserUrl})
-    s->clear();
+  FTag = {};
+  for (auto *s : {&FComposer, &FEncodedBy, &FCopyrightMessage, &FLanguages, &FUserUrl}) s->clear();
 }
 
 bool TID3v2::Analyze(const platform::TFilePath &FileName) { return AnalyzeFile(*this, FileName); }
@@ -155,20 +153,21 @@ void TID3v2::Derive(const TFrameText &FrameText) {
     auto t = text(First);
     return t.empty() ? text(Second) : t;
   };
-  FTitle = either(SlotTitle, SlotContentGroup);
-  FArtist = either(SlotArtist, SlotOriginalArtist);
-  FAlbum = either(SlotAlbum, SlotOriginalAlbum);
-  FTrack = TrackNumber(text(SlotTrack));
+  FTag.Title = either(SlotTitle, SlotContentGroup);
+  FTag.Artist = either(SlotArtist, SlotOriginalArtist);
+  FTag.Album = either(SlotAlbum, SlotOriginalAlbum);
+  FTag.Track = TrackNumber(text(SlotTrack));
 
-  FYear = text(SlotYear);
-  if (FYear.empty()) FYear = text(SlotRecordingTime).substr(0, 4);  // yyyy-MM-ddTHH:mm:ss
+  FTag.Year = text(SlotYear);
+  if (FTag.Year.empty()) FTag.Year = text(SlotRecordingTime).substr(0, 4);  // yyyy-MM-ddTHH:mm:ss
 
   // "(17)Rock", "(17)": a leading genre reference in parentheses is dropped.
-  FGenre = text(SlotGenre);
-  if (const auto close = FGenre.rfind(')'); close != std::string::npos) FGenre.erase(0, close + 1);
+  auto &genre = FTag.Genre;
+  genre = text(SlotGenre);
+  if (const auto close = genre.rfind(')'); close != std::string::npos) genre.erase(0, close + 1);
 
   // COMM: encoding(1) language(3) description NUL text.
-  FComment = Trim(AfterFirstZero(DropFirst(FrameText[SlotComment], 4)));
+  FTag.Comment = Trim(AfterFirstZero(DropFirst(FrameText[SlotComment], 4)));
   FComposer = text(SlotComposer);
   FEncodedBy = text(SlotEncodedBy);
   FCopyrightMessage = text(SlotCopyright);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/ByteSource.h"
+#include "readers/TagFields.h"
 
 namespace peekwell {
 
@@ -39,13 +40,14 @@ class TID3v2 {
   // Header, frames and footer; 0 when the tag would end past the end of the
   // file.
   std::int64_t TagSize() const { return FTagSize; }
-  const std::string &Title() const { return FTitle; }
-  const std::string &Artist() const { return FArtist; }
-  const std::string &Album() const { return FAlbum; }
-  std::uint8_t Track() const { return FTrack; }
-  const std::string &Year() const { return FYear; }
-  const std::string &Genre() const { return FGenre; }
-  const std::string &Comment() const { return FComment; }
+  const TTagFields &Tag() const { return FTag; }
+  const std::string &Title() const { return FTag.Title; }
+  const std::string &Artist() const { return FTag.Artist; }
+  const std::string &Album() const { return FTag.Album; }
+  std::uint8_t Track() const { return static_cast<std::uint8_t>(FTag.Track); }
+  const std::string &Year() const { return FTag.Year; }
+  const std::string &Genre() const { return FTag.Genre; }
+  const std::string &Comment() const { return FTag.Comment; }
   const std::string &Composer() const { return FComposer; }
   const std::string &EncodedBy() const { return FEncodedBy; }
   const std::string &CopyrightMessage() const { return FCopyrightMessage; }
@@ -61,10 +63,8 @@ class TID3v2 {
   bool FTagFound;
   std::uint8_t FTagVersion;
   std::int64_t FTagSize;
-  std::string FTitle, FArtist, FAlbum;
-  std::uint8_t FTrack;
-  std::string FYear, FGenre, FComment, FComposer, FEncodedBy, FCopyrightMessage, FLanguages,
-      FUserUrl;
+  TTagFields FTag;
+  std::string FComposer, FEncodedBy, FCopyrightMessage, FLanguages, FUserUrl;
 };
 
 }  // namespace peekwell

@@ -270,13 +270,7 @@ void TOggVorbis::Clear() {
   FSampleRate = 0;
   FBitRateNominal = 0;
   FSamples = 0;
-  FTitle.clear();
-  FArtist.clear();
-  FAlbum.clear();
-  FTrack = 0;
-  FDate.clear();
-  FGenre.clear();
-  FComment.clear();
+  FTag = {};
   FVendor.clear();
   FID3v2.Clear();
 }
@@ -327,14 +321,14 @@ bool TOggVorbis::Read(TByteSource &Source) {
     DecodeComments(Source, start + static_cast<std::int64_t>(at), info.Texts);
   else if (head.size() >= CommentWindowBytes)
     DecodeCommentsAcrossPages(Source, start, info.Texts);
-  FTitle = DecodeUTF8(info.Texts[TitleText]);
-  FArtist = DecodeUTF8(info.Texts[ArtistText]);
-  FAlbum = DecodeUTF8(info.Texts[AlbumText]);
-  FDate = DecodeUTF8(info.Texts[DateText]);
-  FGenre = DecodeUTF8(info.Texts[GenreText]);
-  FComment = DecodeUTF8(info.Texts[CommentText]);
+  FTag.Title = DecodeUTF8(info.Texts[TitleText]);
+  FTag.Artist = DecodeUTF8(info.Texts[ArtistText]);
+  FTag.Album = DecodeUTF8(info.Texts[AlbumText]);
+  FTag.Year = DecodeUTF8(info.Texts[DateText]);
+  FTag.Genre = DecodeUTF8(info.Texts[GenreText]);
+  FTag.Comment = DecodeUTF8(info.Texts[CommentText]);
   FVendor = DecodeUTF8(info.Texts[VendorText]);
-  FTrack = TrackNumber(Trim(info.Texts[TrackText]));
+  FTag.Track = TrackNumber(Trim(info.Texts[TrackText]));
 
   // The end search reads, in one block, just the windows that lie inside
   // the file.

@@ -22,6 +22,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
 #include "readers/ID3v2.h"
+#include "readers/TagFields.h"
 
 namespace peekwell {
 
@@ -140,13 +141,15 @@ class TOggVorbis {
   std::int64_t Samples() const {
     return FSamples;
   }  // granule position of the page found at the end
-  const std::string &Title() const { return FTitle; }
-  const std::string &Artist() const { return FArtist; }
-  const std::string &Album() const { return FAlbum; }
-  std::uint8_t Track() const { return FTrack; }
-  const std::string &Date() const { return FDate; }
-  const std::string &Genre() const { return FGenre; }
-  const std::string &Comment() const { return FComment; }
+  // The comments' fields; the DATE comment is the Year field.
+  const TTagFields &Tag() const { return FTag; }
+  const std::string &Title() const { return FTag.Title; }
+  const std::string &Artist() const { return FTag.Artist; }
+  const std::string &Album() const { return FTag.Album; }
+  std::uint8_t Track() const { return static_cast<std::uint8_t>(FTag.Track); }
+  const std::string &Date() const { return FTag.Year; }
+  const std::string &Genre() const { return FTag.Genre; }
+  const std::string &Comment() const { return FTag.Comment; }
   const std::string &Vendor() const { return FVendor; }
   const TID3v2 &ID3v2Tag() const { return FID3v2; }
 
@@ -164,9 +167,8 @@ class TOggVorbis {
   std::uint16_t FSampleRate = 0;
   std::uint16_t FBitRateNominal = 0;
   std::int64_t FSamples = 0;
-  std::string FTitle, FArtist, FAlbum;
-  std::uint8_t FTrack = 0;
-  std::string FDate, FGenre, FComment, FVendor;
+  TTagFields FTag;
+  std::string FVendor;
   TID3v2 FID3v2;
 };
 

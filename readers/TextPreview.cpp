@@ -1,10 +1,5 @@
 #include "readers/TextPreview.h"
 
-#include <array>
-#include <cstdint>
-
-#include "platform/File.h"
-
 namespace peekwell {
 
 namespace {
@@ -48,16 +43,16 @@ std::vector<std::string> PreviewLinesOf(std::string_view Head) {
 }
 
 bool TTextPreview::Analyze(const platform::TFilePath &FileName) {
+  // The block is the read limit: the one read takes what the file holds of it.
+  return AnalyzeFile(*this, FileName, platform::TShare::ReadWrite, PreviewBytes);
+}
+
+bool TTextPreview::Analyze(TByteSource &Source) {
   Clear();
   try {
-    platform::TFile file;
-    if (!file.Open(FileName)) return false;
-    std::array<std::uint8_t, PreviewBytes> buffer{};
-    const auto got = file.ReadAt(0, buffer);
-    file.Close();
-    if (got > 0)
-      FLines = PreviewLinesOf(std::string_view(reinterpret_cast<const char *>(buffer.data()),
-                                               static_cast<std::size_t>(got)));
+    // A read that fails shows as an empty file.
+    TBytes head;
+    if (Source.Read(0, PreviewBytes, head)) FLines = PreviewLinesOf(AsText(head));
     return true;
   } catch (...) {
     Clear();

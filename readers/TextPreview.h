@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/ByteSource.h"
 #include "platform/File.h"
 
 namespace peekwell {
@@ -31,9 +32,10 @@ class TTextPreview {
   TTextPreview() = default;
   void Clear() { FLines.clear(); }
   // Reads the first PreviewBytes bytes of FileName (an ANSI path) in one
-  // read. False when the file cannot be opened; a read that fails counts as
-  // an empty file.
+  // read, or of the source's data. False when the file cannot be opened; a
+  // read that fails counts as an empty file.
   bool Analyze(const platform::TFilePath &FileName);
+  bool Analyze(TByteSource &Source);
 
   // The preview lines; empty for an empty or blank file.
   const std::vector<std::string> &Lines() const { return FLines; }

@@ -278,6 +278,7 @@ void TWMAfile::Clear() {
   FYear.clear();
   FGenre.clear();
   FComment.clear();
+  FTag = {};
 }
 
 // The WMA file alone is opened letting others read but not write it.
@@ -319,6 +320,15 @@ void TWMAfile::Apply(const FileData &Data) {
   FComment = roundTrip(Data.Tag[wmafield::Comment]);
   // No "/" rule: "7/12" is not a number and gives 0.
   FTrack = TextToInt(AnsiTrimmed(Data.Tag[wmafield::Track]));
+
+  // A value is blank or not as converted.
+  FTag.Title = platform::WideToAnsi(FTitle);
+  FTag.Artist = platform::WideToAnsi(FArtist);
+  FTag.Album = platform::WideToAnsi(FAlbum);
+  FTag.Year = platform::WideToAnsi(FYear);
+  FTag.Genre = platform::WideToAnsi(FGenre);
+  FTag.Comment = platform::WideToAnsi(FComment);
+  FTag.Track = FTrack;
 }
 
 }  // namespace peekwell

@@ -16,6 +16,7 @@
 
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
+#include "readers/TagFields.h"
 
 namespace peekwell {
 
@@ -87,6 +88,9 @@ class TWMAfile {
   std::int32_t SampleRate() const { return FSampleRate; }
   double Duration() const { return FDuration; }
   std::int32_t BitRate() const { return FBitRate; }
+  // The six texts in the ANSI code page, as the tip shows them, and the
+  // track number.
+  const TTagFields &Tag() const { return FTag; }
   const std::u16string &Title() const { return FTitle; }
   const std::u16string &Artist() const { return FArtist; }
   const std::u16string &Album() const { return FAlbum; }
@@ -107,6 +111,7 @@ class TWMAfile {
   std::u16string FTitle, FArtist, FAlbum;
   std::int32_t FTrack = 0;
   std::u16string FYear, FGenre, FComment;
+  TTagFields FTag;
 };
 
 }  // namespace peekwell

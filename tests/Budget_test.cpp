@@ -41,10 +41,10 @@ constexpr TBudget Budgets[] = {
     {".log", 1, 769},
     // the link itself, capped
     {".lnk", 2, 1 << 20},
-    // headers, section table, resource directory and the one resource
-    {".exe", 2, 2 * 65536},
-    {".dll", 2, 2 * 65536},
-    {".ocx", 2, 2 * 65536},
+    // headers, section table, resource directory and the one resource, in one open
+    {".exe", 1, 2 * 65536},
+    {".dll", 1, 2 * 65536},
+    {".ocx", 1, 2 * 65536},
 };
 
 TEST(Budget, FiveGibFilesCostWhatTheirSamplesCost) {

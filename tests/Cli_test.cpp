@@ -103,7 +103,9 @@ TEST_F(CliTest, FilesThatCannotBeOpenedAreNamedOnStandardError) {
     SCOPED_TRACE(c.Path);
     const auto r = RunWithErrors(Dir, "--raw " + Q(A) + " " + Q(c.Path));
     EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, "peekwell: " + c.Path + ": " + c.Why + "\n");
+    std::string message = "peekwell: ";
+    message.append(c.Path).append(": ").append(c.Why).append("\n");
+    EXPECT_EQ(r.Err, message);
     EXPECT_EQ(r.Out, RunPeekwell("--raw " + Q(A) + " " + Q(c.Path)).Out);
     EXPECT_EQ(r.Out.substr(0, r.Out.find('\0')), ComposeTip(A).Text);
   }
@@ -115,7 +117,7 @@ TEST_F(CliTest, FilesThatCannotBeOpenedAreNamedOnStandardError) {
 TEST_F(CliTest, WriteErrorsAreReportedAClosedPipeIsNot) {
   // Enough output that the writes meet the closed pipe, not just a buffer.
   std::string many = " --raw";
-  for (int i = 0; i < 3000; ++i) many += " " + Q(A);
+  for (int i = 0; i < 3000; ++i) many.append(" ").append(Q(A));
   const auto full = RunWithErrors(Dir, Q(A), ">/dev/full");
   EXPECT_EQ(full.Status, 1);
   EXPECT_EQ(full.Err, "peekwell: write error: No space left on device\n");

@@ -53,12 +53,11 @@ TEST(File, ReadsRegularFilesOnly) {
   TFile f;
   ASSERT_TRUE(f.Open(path));
   EXPECT_EQ(f.Size(), 10);
-  std::vector<std::uint8_t> block;
-  ASSERT_TRUE(f.ReadBlock(7, 8, block));
-  EXPECT_EQ(std::string(block.begin(), block.end()), "789");
-  ASSERT_TRUE(f.ReadBlock(20, 4, block));
-  EXPECT_TRUE(block.empty());
-  EXPECT_FALSE(f.ReadBlock(-1, 4, block));
+  std::vector<std::uint8_t> block(8);
+  ASSERT_EQ(f.ReadAt(7, block), 3);
+  EXPECT_EQ(std::string(block.begin(), block.begin() + 3), "789");
+  EXPECT_EQ(f.ReadAt(20, block), 0);
+  EXPECT_EQ(f.ReadAt(-1, block), -1);
 
   EXPECT_FALSE(TFile().Open((dir.Path() / "missing").string()));
   EXPECT_FALSE(TFile().Open(dir.Path().string()));
@@ -153,8 +152,8 @@ TEST(File, CountsOpensAndReads) {
   {
     TFile f;
     ASSERT_TRUE(f.Open(path));
-    std::vector<std::uint8_t> block;
-    f.ReadBlock(90, 50, block);
+    std::vector<std::uint8_t> block(50);
+    f.ReadAt(90, block);
   }
   const auto c = FileCounters();
   EXPECT_EQ(c.Opens, 1u);

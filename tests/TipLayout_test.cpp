@@ -50,6 +50,42 @@ TEST(AppendTagLine, BlankTitleMakesTheTipStartWithALineBreak) {
   EXPECT_EQ(u, "Title: T\r\nArtist: A");
 }
 
+TEST(AppendTagFields, SixLinesInTipOrderWithTheYearLabelGiven) {
+  const TTagFields full{.Title = "T",
+                        .Artist = "A",
+                        .Album = "B",
+                        .Year = "1999",
+                        .Genre = "Rock",
+                        .Comment = "C",
+                        .Track = 7};
+  struct Case {
+    const char *Name;
+    TTagFields Tag;
+    const char *YearLabel;
+    std::string Text;
+  } cases[] = {
+      {"all six, genre before year", full,
+       "Year: ", "Title: T\r\nArtist: A\r\nAlbum: B\r\nGenre: Rock\r\nYear: 1999\r\nComment: C"},
+      {"the Ogg label", full,
+       "Date: ", "Title: T\r\nArtist: A\r\nAlbum: B\r\nGenre: Rock\r\nDate: 1999\r\nComment: C"},
+      {"blank fields and the track leave no line",
+       {.Title = " ", .Year = "2001", .Track = 3},
+       "Year: ",
+       "\r\nYear: 2001"},
+      {"nothing", {}, "Year: ", ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string t;
+    AppendTagFields(t, c.Tag, c.YearLabel);
+    EXPECT_EQ(t, c.Text);
+  }
+  TTagFields other = full;
+  EXPECT_EQ(other, full);
+  other.Track = 8;
+  EXPECT_NE(other, full);
+}
+
 TEST(AppendListLine, EveryLineEndsWithALineBreak) {
   std::string t;
   AppendListLine(t, "Arguments: ", "-x");

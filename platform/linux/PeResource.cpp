@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "platform/ByteReader.h"
+#include "platform/ByteSource.h"
 #include "platform/File.h"
 #include "platform/VersionInfo.h"
 
@@ -71,50 +72,18 @@ struct TSection {
   std::uint32_t RawOffset = 0;
 };
 
-// The image through one block buffer: the headers, the section table and a
-// resource tree with its data mostly lie close together, so a request inside
-// the last block read costs no system call; any other request reads a fresh
-// block at its offset (one call), and a request larger than a block is read
-// on its own.
-class TBlockFile {
- public:
-  static constexpr std::size_t BlockSize = 512;
-
-  explicit TBlockFile(TFile &File) : FFile(File) {}
-  std::int64_t Size() const { return FFile.Size(); }
-
-  // Reads exactly Count bytes at Offset.
-  bool ReadExact(std::int64_t Offset, std::size_t Count, std::vector<std::uint8_t> &Out) {
-    if (Offset < 0) return false;
-    if (Count > BlockSize) return FFile.ReadBlock(Offset, Count, Out) && Out.size() == Count;
-    if (FBlockOffset < 0 || Offset < FBlockOffset ||
-        Offset - FBlockOffset > static_cast<std::int64_t>(FBlock.size()) ||
-        Count > FBlock.size() - static_cast<std::size_t>(Offset - FBlockOffset)) {
-      FBlockOffset = -1;
-      if (!FFile.ReadBlock(Offset, BlockSize, FBlock)) return false;
-      FBlockOffset = Offset;
-    }
-    const auto start = static_cast<std::size_t>(Offset - FBlockOffset);
-    if (Count > FBlock.size() - start) return false;  // the file ends first
-    Out.assign(FBlock.begin() + static_cast<std::ptrdiff_t>(start),
-               FBlock.begin() + static_cast<std::ptrdiff_t>(start + Count));
-    return true;
-  }
-
- private:
-  TFile &FFile;
-  std::vector<std::uint8_t> FBlock;
-  std::int64_t FBlockOffset = -1;  // -1: nothing buffered
-};
+// The headers, the section table and a resource tree with its data mostly
+// lie close together: small blocks serve most requests from memory.
+constexpr std::size_t PeBlockBytes = 512;
 
 class TPeImage {
  public:
-  explicit TPeImage(TBlockFile &File) : FFile(File), FFileSize(File.Size()) {}
+  explicit TPeImage(TFileSource &File) : FFile(File), FFileSize(File.Size()) {}
 
   // Reads the headers; false when this is no PE image.
   bool ReadHeaders() {
     if (FFileSize < static_cast<std::int64_t>(DosHeaderSize)) return false;
-    std::vector<std::uint8_t> block;
+    TBytes block;
     if (!FFile.ReadExact(0, DosHeaderSize, block)) return false;
     TByteReader dos(block);
     if (!dos.Match("MZ")) return false;
@@ -191,7 +160,7 @@ class TPeImage {
   }
 
  private:
-  TBlockFile &FFile;
+  TFileSource &FFile;
   std::int64_t FFileSize;
   std::uint32_t FResourceRva = 0;
   std::uint32_t FResourceSize = 0;
@@ -202,14 +171,14 @@ class TPeImage {
 // start of the resource section and must stay inside it.
 class TResourceTree {
  public:
-  TResourceTree(TBlockFile &File, std::int64_t Base, std::int64_t Extent)
+  TResourceTree(TFileSource &File, std::int64_t Base, std::int64_t Extent)
       : FFile(File), FBase(Base), FExtent(Extent) {}
 
   // The entries of the directory at Offset (at most Limit of them).
   bool ReadDirectory(std::uint32_t Offset, std::uint32_t Limit,
                      std::vector<TDirectoryEntry> &Entries) {
     Entries.clear();
-    std::vector<std::uint8_t> block;
+    TBytes block;
     if (!Read(Offset, DirectoryTableSize, block)) return false;
     TByteReader head(block);
     head.Seek(12);
@@ -229,14 +198,15 @@ class TResourceTree {
     return r.Ok();
   }
 
-  bool Read(std::int64_t Offset, std::size_t Count, std::vector<std::uint8_t> &Out) {
+  // Exactly Count bytes at Offset; they last until the next read.
+  bool Read(std::int64_t Offset, std::size_t Count, TBytes &Out) {
     if (Offset < 0 || Offset > FExtent || static_cast<std::int64_t>(Count) > FExtent - Offset)
       return false;
     return FFile.ReadExact(FBase + Offset, Count, Out);
   }
 
  private:
-  TBlockFile &FFile;
+  TFileSource &FFile;
   std::int64_t FBase;
   std::int64_t FExtent;
 };
@@ -288,7 +258,7 @@ bool ReadVersionBlock(const TFilePath &FileName, std::vector<std::uint8_t> &Bloc
     Error = oserror::FileNotFound;
     return false;
   }
-  TBlockFile blocks(file);
+  TFileSource blocks(file, PeBlockBytes);
   TPeImage image(blocks);
   if (!image.ReadHeaders()) {
     Error = oserror::BadFormat;
@@ -304,7 +274,7 @@ bool ReadVersionBlock(const TFilePath &FileName, std::vector<std::uint8_t> &Bloc
   if (!FindDataEntry(tree, dataEntry)) return false;
 
   Error = oserror::ResourceDataNotFound;
-  std::vector<std::uint8_t> block;
+  TBytes block;
   if (!tree.Read(dataEntry, DataEntrySize, block)) return false;
   TByteReader entry(block);
   const std::uint32_t dataRva = entry.U32LE();
@@ -324,8 +294,7 @@ bool ReadVersionBlock(const TFilePath &FileName, std::vector<std::uint8_t> &Bloc
   for (const char16_t c : VersionInfoKey) keyMatches = keyMatches && root.U16LE() == c;
   keyMatches = keyMatches && root.U16LE() == 0;
   if (!root.Ok() || !keyMatches || length < root.Position() || length > block.size()) return false;
-  block.resize(length);
-  Block = std::move(block);
+  Block.assign(block.begin(), block.begin() + length);
   return true;
 }
 

@@ -5,8 +5,8 @@
 
 #include <cstring>
 #include <string_view>
-#include <vector>
 
+#include "platform/ByteSource.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/linux/LnkFile.h"
@@ -65,19 +65,15 @@ TShellResult TShellLink::Load(const std::u16string &Path) {
   if (!FImpl->HasPersistFile) return InvalidPointer;
   FImpl->Loaded = false;
   FImpl->Link = TLnkFile{};
-  std::vector<std::uint8_t> bytes;
-  {
-    TFile file;
-    if (!file.Open(Path)) return FileNotFound;
-    // Read what there is, never more than a shortcut can need.
-    const std::int64_t size = file.Size();
-    if (size < 0) return Failure;
-    const std::size_t count = static_cast<std::uint64_t>(size) < LnkFileReadCap
-                                  ? static_cast<std::size_t>(size)
-                                  : LnkFileReadCap;
-    if (!file.ReadBlock(0, count, bytes)) return Failure;
-  }
-  if (!ParseLnkFile(bytes, FImpl->Link)) return Failure;
+  TFile file;
+  if (!file.Open(Path)) return FileNotFound;
+  // Read what there is in one block, never more than a shortcut can need.
+  TFileSource source(file, LnkFileReadCap);
+  TBytes bytes;
+  if (source.Size() < 0 || !source.Read(0, LnkFileReadCap, bytes)) return Failure;
+  const bool parsed = ParseLnkFile(bytes, FImpl->Link);
+  file.Close();
+  if (!parsed) return Failure;
   FImpl->Loaded = true;
   return Success;
 }

@@ -6,8 +6,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <vector>
-
+#include "platform/ByteSource.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/LnkIdList.h"
@@ -59,9 +58,10 @@ TShellResult TShellLink::Load(const std::u16string &Path) {
   // reads it: some versions of that object read past the end of such a list.
   {
     TFile file;
-    std::vector<std::uint8_t> bytes;
-    if (!file.Open(Path) || !file.ReadBlock(0, LnkCheckBytes, bytes) || !LnkIdListIsWhole(bytes))
-      return E_FAIL;
+    if (!file.Open(Path)) return E_FAIL;
+    TFileSource source(file, LnkCheckBytes);
+    TBytes bytes;
+    if (!source.Read(0, LnkCheckBytes, bytes) || !LnkIdListIsWhole(bytes)) return E_FAIL;
   }
   return FImpl->File->Load(reinterpret_cast<LPCOLESTR>(Path.c_str()), STGM_READ);
 }
