@@ -251,6 +251,10 @@ TEST(MemoryFile, ReadsAsTheFileOfItsBytes) {
   EXPECT_TRUE(f.Open(inMemory));  // back once the newer one ends
   EXPECT_FALSE(f.Open("/memory/inner"));
   EXPECT_FALSE(f.Open("/memory/other"));
+  // Named in UTF-16 (as the shell-link object is given a path), in both forms.
+  EXPECT_TRUE(f.Open(TFilePath(Utf8ToWide(inMemory))));
+  EXPECT_TRUE(f.Open(TFilePath(inMemory, inMemory)));
+  EXPECT_FALSE(f.Open(TFilePath(inMemory, "/memory/other")));
 }
 
 TEST(MemoryFile, EndsWithItsScope) {

@@ -101,12 +101,13 @@ int OpenRegular(const TFilePath &Path, std::int64_t &Size, int &Error) {
   return fd;
 }
 
-// Whether Path names this thread's memory file: by its ANSI text alone, as
-// the fuzz targets name it.
+// Whether Path names this thread's memory file, in both its forms (a memory
+// file's path is plain ASCII, and the shell-link stand-in gets it in UTF-16).
 bool IsMemoryFile(const TFilePath &Path) {
-  return CurrentMemoryFile != nullptr && !Path.HasNative() && !Path.Ansi().empty() &&
-         Path.Ansi().find_first_of("?*") == std::string::npos &&
-         Path.Ansi() == CurrentMemoryFile->Path();
+  if (CurrentMemoryFile == nullptr) return false;
+  const std::string &name = CurrentMemoryFile->Path();
+  if (name.empty() || name.find_first_of("?*") != std::string::npos) return false;
+  return Path.Ansi() == name && (!Path.HasNative() || Path.Native() == name);
 }
 
 }  // namespace
