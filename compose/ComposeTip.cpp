@@ -1,22 +1,43 @@
-#include <cstring>
+#include <span>
 #include <string_view>
 
 #include "compose/Compose.h"
 #include "platform/CodePage.h"
+#include "platform/Unicode.h"
 
 namespace peekwell {
 
+namespace {
+
+// Room taken for a tip at once: most tips fit, and the composers append.
+constexpr std::size_t TipCapacity = 512;
+
+bool IsExtensionStop(char c) { return c == '.' || c == '\\' || c == ':'; }
+
+}  // namespace
+
 std::string ExtensionOf(std::string_view Path) {
-  // The last ".", "\" or ":" decides; the trail byte of a double-byte
-  // character is never one of them, so walk forward over characters.
+  // The last ".", "\" or ":" decides. No lead byte is below 0x80: a path
+  // without such bytes is searched from its end; in any other the trail byte
+  // of a double-byte character is never one of them, so walk forward over
+  // characters.
   std::size_t last = std::string_view::npos;
-  for (std::size_t i = 0; i < Path.size(); ++i) {
-    const auto b = static_cast<std::uint8_t>(Path[i]);
-    if (platform::IsLeadByte(b) && i + 1 < Path.size()) {
-      ++i;
-      continue;
+  if (platform::IsAscii(Path)) {
+    for (std::size_t i = Path.size(); i-- > 0;) {
+      if (IsExtensionStop(Path[i])) {
+        last = i;
+        break;
+      }
     }
-    if (b == '.' || b == '\\' || b == ':') last = i;
+  } else {
+    for (std::size_t i = 0; i < Path.size(); ++i) {
+      const auto b = static_cast<std::uint8_t>(Path[i]);
+      if (platform::IsLeadByte(b) && i + 1 < Path.size()) {
+        ++i;
+        continue;
+      }
+      if (IsExtensionStop(Path[i])) last = i;
+    }
   }
   if (last == std::string_view::npos || Path[last] != '.') return {};
   std::string ext(Path.substr(last));
@@ -27,6 +48,7 @@ std::string ExtensionOf(std::string_view Path) {
 TComposedTip ComposeTip(const platform::TFilePath &FileName) {
   TComposedTip tip;
   try {
+    tip.Text.reserve(TipCapacity);
     const std::string ext = ExtensionOf(FileName.Ansi());
     for (const auto &row : ServedKinds) {
       if (row.Extension == ext) {
@@ -49,17 +71,10 @@ std::int32_t HandOverTip(const TComposedTip &Tip, TTipAllocator *Allocator, char
   auto *block = static_cast<char16_t *>(Allocator->Alloc(2 * (length + 1)));
   *Out = block;
   if (block != nullptr) {
-    std::u16string wide;
-    try {
-      wide = platform::AnsiToWide(Tip.Text);
-    } catch (...) {
-      wide.clear();
-    }
     // A single-byte code page gives one unit per byte; a double-byte one
     // fewer. Either way the block has room for them and the terminator.
-    const std::size_t units = wide.size() <= length ? wide.size() : length;
-    if (units > 0) std::memcpy(block, wide.data(), units * sizeof(char16_t));
-    block[units] = u'\0';
+    const std::size_t units = platform::AnsiToWideInto(Tip.Text, std::span(block, length));
+    block[units <= length ? units : length] = u'\0';
   }
   return result;
 }

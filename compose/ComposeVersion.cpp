@@ -21,7 +21,12 @@ constexpr std::int32_t KeyProductName = 9;
 constexpr std::int32_t KeyProductVersion = 10;
 
 void AppendVersionLines(const platform::TFilePath &FileName, std::string &Text) {
-  const TkyrFileVersionInfo info(FileName);
+  // A file without version information is common: it is not an error here.
+  const TkyrFileVersionInfo info(FileName, std::nothrow);
+  if (!info.Found()) {
+    Text.append(NotFoundText).append(LineBreak);
+    return;
+  }
   if (!info.IsValid()) {
     Text.append(NotValidText).append(LineBreak);
     return;

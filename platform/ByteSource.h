@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,10 @@ class TFileSource final : public TByteSource {
   platform::TFile &FFile;
   std::int64_t FSize;
   std::size_t FBlockBytes;
-  std::vector<std::uint8_t> FBlock;
+  // Taken without clearing: every block is filled by the read before any
+  // byte of it is handed out.
+  std::unique_ptr<std::uint8_t[]> FBlock;
+  std::size_t FBlockCapacity = 0;
   std::int64_t FBlockOffset = -1;  // -1: nothing buffered
   std::size_t FBlockLength = 0;
   bool FBlockAtEnd = false;  // the block read stopped at the end of the file

@@ -5,7 +5,9 @@
 // look-alike, on both.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,11 @@ namespace peekwell::platform {
 
 // MultiByteToWideChar(CP_ACP, 0, ...).
 std::u16string AnsiToWide(std::string_view Ansi);
+
+// The same conversion straight into Out, which has room for one unit per
+// byte of Ansi (no code page gives more); returns the count of units
+// written, 0 when Ansi is empty or cannot be converted.
+std::size_t AnsiToWideInto(std::string_view Ansi, std::span<char16_t> Out);
 
 // WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, ...), default character '?'.
 std::string WideToAnsi(std::u16string_view Wide);

@@ -22,19 +22,34 @@ bool ValidPath(const std::string &Key) {
 
 }  // namespace
 
-TMemoryRegistry::TTree &TMemoryRegistry::Tree(TRegistryRoot Root) {
-  return Root == TRegistryRoot::ClassesRoot ? FClassesRoot : FLocalMachine;
+TMemoryRegistry::TMemoryRegistry() : FStore(std::make_shared<TStore>()) {}
+
+TMemoryRegistry::TMemoryRegistry(TMemoryRegistry &Partner)
+    : FStore(Partner.FStore), FView(1), FOther(&Partner) {
+  Partner.FOther = this;
 }
 
-const TMemoryRegistry::TTree &TMemoryRegistry::Tree(TRegistryRoot Root) const {
-  return Root == TRegistryRoot::ClassesRoot ? FClassesRoot : FLocalMachine;
+TMemoryRegistry::~TMemoryRegistry() {
+  if (FOther != nullptr) FOther->FOther = nullptr;
+}
+
+TMemoryRegistry::TTree &TMemoryRegistry::Tree(TRegistryRoot Root, const std::string &Key) {
+  const int view = FView == 1 && !SharedBetweenViews(Root, Key) ? 1 : 0;
+  return Root == TRegistryRoot::ClassesRoot ? FStore->ClassesRoot[view]
+                                            : FStore->LocalMachine[view];
+}
+
+const TMemoryRegistry::TTree &TMemoryRegistry::Tree(TRegistryRoot Root,
+                                                    const std::string &Key) const {
+  return const_cast<TMemoryRegistry *>(this)->Tree(Root, Key);
 }
 
 bool TMemoryRegistry::Refused(const TRecord &Record) const { return FRefuse && FRefuse(Record); }
 
 void TMemoryRegistry::Create(TRegistryRoot Root, const std::string &Key) {
-  TTree &tree = Tree(Root);
-  // The key and every key above it.
+  // The key and every key above it, all in one tree: the first name of a
+  // path decides where it lives.
+  TTree &tree = Tree(Root, Key);
   std::size_t end = 0;
   for (;;) {
     end = Key.find('\\', end);
@@ -66,7 +81,7 @@ bool TMemoryRegistry::SetValue(TRegistryRoot Root, const std::string &Key, const
                  false};
   if (ValidPath(Key) && !Refused(record)) {
     Create(Root, Key);
-    Tree(Root)[Folded(Key)].Values[Folded(Name)] = record.Value;
+    Tree(Root, Key)[Folded(Key)].Values[Folded(Name)] = record.Value;
     record.Succeeded = true;
   }
   FJournal.push_back(record);
@@ -75,7 +90,7 @@ bool TMemoryRegistry::SetValue(TRegistryRoot Root, const std::string &Key, const
 
 bool TMemoryRegistry::DeleteKey(TRegistryRoot Root, const std::string &Key) {
   TRecord record{TOperation::DeleteKey, Root, Key, {}, {}, false};
-  TTree &tree = Tree(Root);
+  TTree &tree = Tree(Root, Key);
   const std::string folded = Folded(Key);
   const auto it = tree.find(folded);
   if (it != tree.end() && !Refused(record)) {
@@ -95,7 +110,7 @@ bool TMemoryRegistry::DeleteKey(TRegistryRoot Root, const std::string &Key) {
 bool TMemoryRegistry::DeleteValue(TRegistryRoot Root, const std::string &Key,
                                   const std::string &Name) {
   TRecord record{TOperation::DeleteValue, Root, Key, Name, {}, false};
-  TTree &tree = Tree(Root);
+  TTree &tree = Tree(Root, Key);
   const auto it = tree.find(Folded(Key));
   if (it != tree.end() && !Refused(record))
     record.Succeeded = it->second.Values.erase(Folded(Name)) == 1;
@@ -104,13 +119,13 @@ bool TMemoryRegistry::DeleteValue(TRegistryRoot Root, const std::string &Key,
 }
 
 bool TMemoryRegistry::KeyExists(TRegistryRoot Root, const std::string &Key) {
-  return Tree(Root).contains(Folded(Key));
+  return Tree(Root, Key).contains(Folded(Key));
 }
 
 std::optional<TRegistryValue> TMemoryRegistry::QueryValue(TRegistryRoot Root,
                                                           const std::string &Key,
                                                           const std::string &Name) {
-  const TTree &tree = Tree(Root);
+  const TTree &tree = Tree(Root, Key);
   const auto key = tree.find(Folded(Key));
   if (key == tree.end()) return std::nullopt;
   const auto value = key->second.Values.find(Folded(Name));
@@ -118,15 +133,28 @@ std::optional<TRegistryValue> TMemoryRegistry::QueryValue(TRegistryRoot Root,
   return value->second;
 }
 
+void TMemoryRegistry::NotifyAssociationsChanged() {
+  FJournal.push_back(
+      TRecord{TOperation::NotifyAssociations, TRegistryRoot::ClassesRoot, {}, {}, {}, true});
+}
+
 std::vector<std::string> TMemoryRegistry::Keys(TRegistryRoot Root) const {
+  std::map<std::string, std::string> seen;  // by lower-cased path
+  const TTree *trees =
+      Root == TRegistryRoot::ClassesRoot ? FStore->ClassesRoot : FStore->LocalMachine;
+  for (int view = 0; view < 2; ++view)
+    for (const auto &[folded, key] : trees[view])
+      if (&Tree(Root, key.Name) == &trees[view]) seen.emplace(folded, key.Name);
   std::vector<std::string> keys;
-  for (const auto &[folded, key] : Tree(Root)) keys.push_back(key.Name);
+  for (const auto &[folded, name] : seen) keys.push_back(name);
   return keys;
 }
 
 void TMemoryRegistry::Clear() {
-  FClassesRoot.clear();
-  FLocalMachine.clear();
+  for (int view = 0; view < 2; ++view) {
+    FStore->ClassesRoot[view].clear();
+    FStore->LocalMachine[view].clear();
+  }
   FJournal.clear();
   FRefuse = nullptr;
 }

@@ -4,6 +4,11 @@
 // separators; names compare without regard to ASCII case, as the
 // registry's do. SystemRegistry() is the system's registry on Windows and
 // an in-memory one (TMemoryRegistry) elsewhere.
+//
+// 64-bit Windows keeps two views of these roots, one for 64-bit and one for
+// 32-bit programs. Most keys under HKEY_CLASSES_ROOT (the extensions' keys
+// among them) are one key seen from both; CLSID and a few others, and the
+// keys under HKEY_LOCAL_MACHINE\SOFTWARE, are kept per view.
 #pragma once
 
 #include <cstdint>
@@ -52,11 +57,27 @@ class TRegistry {
   virtual std::optional<TRegistryValue> QueryValue(TRegistryRoot Root, const std::string &Key,
                                                    const std::string &Name) = 0;
 
+  // The same registry as programs of the other architecture see it: the
+  // 32-bit view from a 64-bit program, the 64-bit view from a 32-bit
+  // program on 64-bit Windows. Null where the system has one view only.
+  virtual TRegistry *OtherView() = 0;
+
+  // Tells the shell that file associations changed (SHChangeNotify with
+  // SHCNE_ASSOCCHANGED), so that the file browser takes up new or removed
+  // handlers without a restart.
+  virtual void NotifyAssociationsChanged() = 0;
+
  protected:
   ~TRegistry() = default;
 };
 
 TRegistry &SystemRegistry();
+
+// Whether Key is one key for both views on 64-bit Windows (true) or kept
+// per view (false): under HKEY_CLASSES_ROOT everything but the redirected
+// trees (CLSID, Interface, DirectShow, Media Type, MediaFoundation); under
+// HKEY_LOCAL_MACHINE nothing this program writes.
+bool SharedBetweenViews(TRegistryRoot Root, const std::string &Key);
 
 // The bytes of a REG_SZ value holding Text: the text and one zero byte.
 std::vector<std::uint8_t> StringValueData(const std::string &Text);

@@ -7,6 +7,8 @@
 namespace peekwell::platform {
 
 std::u16string Utf8ToWide(std::string_view Utf8) {
+  // Plain ASCII (most paths) is one unit per byte.
+  if (IsAscii(Utf8)) return std::u16string(Utf8.begin(), Utf8.end());
   std::u16string out;
   out.reserve(Utf8.size());
   std::size_t i = 0;
@@ -85,9 +87,7 @@ std::string WideToUtf8(std::u16string_view Wide) {
 
 std::string AnsiToUtf8(std::string_view Ansi) {
   // Most paths are plain ASCII, which reads the same in both.
-  bool ascii = true;
-  for (const char ch : Ansi) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
-  if (ascii) return std::string(Ansi);
+  if (IsAscii(Ansi)) return std::string(Ansi);
   return WideToUtf8(AnsiToWide(Ansi));
 }
 

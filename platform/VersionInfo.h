@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "platform/File.h"
 
@@ -49,6 +50,14 @@ struct TVersionValue {
 // writable span.
 bool VersionQueryValue(std::span<std::uint8_t> Data, const std::string &SubBlock,
                        TVersionValue &Value);
+
+// VersionQueryValue for several text values of one string table at once:
+// Values[i] (as many as Keys) is the answer for
+// "\StringFileInfo\<Table>\<Keys[i]>", or zero (Offset 0, which no answer
+// has: the root block's header is there) where that query fails. The stand-in walks to the table
+// once and over its strings once.
+void VersionQueryTexts(std::span<std::uint8_t> Data, std::string_view Table,
+                       std::span<const char *const> Keys, std::span<TVersionValue> Values);
 
 // VerLanguageNameA: stores the display name of Language, zero-terminated and
 // cut to fit, in Buffer; returns the number of characters stored before the

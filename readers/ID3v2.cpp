@@ -51,9 +51,12 @@ std::int64_t TagBodySize(TByteReader &r) {
 }
 
 // What follows the first zero byte of Text, or all of Text when it has none.
-std::string_view AfterFirstZero(std::string_view Text) {
+// A padded Text has one more zero after it (the first byte of its padding),
+// behind which only zero bytes follow, which trimming removes.
+std::string_view AfterFirstZero(std::string_view Text, bool Padded) {
   const auto zero = Text.find('\0');
-  return zero == std::string_view::npos ? Text : Text.substr(zero + 1);
+  if (zero != std::string_view::npos) return Text.substr(zero + 1);
+  return Padded ? std::string_view() : Text;
 }
 
 std::string_view DropFirst(std::string_view Text, std::size_t Count) {
@@ -122,7 +125,7 @@ void TID3v2::ScanFrames(TByteSource &Source, TFrameText &FrameText) const {
     TBytes header;
     if (!Source.Read(pos, headerSize, header) || header.size() < headerSize) return;
     TByteReader r(header);
-    const std::string id = r.RawText(idSize);
+    const std::string_view id = AsText(r.Bytes(idSize));
     if (id[0] < 'A' || id[0] > 'Z') return;
     std::int64_t bodySize;
     if (v22)
@@ -138,17 +141,24 @@ void TID3v2::ScanFrames(TByteSource &Source, TFrameText &FrameText) const {
     TBytes body;
     if (!Source.Read(bodyPos, want, body) || body.size() < want) return;
 
-    std::string content(AsText(body));
-    content.resize(MaxFieldBytes, '\0');
-    for (std::size_t slot = 0; slot < ids.size(); ++slot)
-      if (id == ids[slot] && content[0] == '\0') FrameText[slot] = content;
+    // Encoding 0 only: the content's first byte (a padding byte for an
+    // empty body) is zero.
+    if (body.empty() || body[0] == 0) {
+      for (std::size_t slot = 0; slot < ids.size(); ++slot) {
+        if (id != ids[slot]) continue;
+        auto &content = FrameText[slot];
+        std::copy(body.begin(), body.end(), content.Bytes.begin());
+        content.Length = body.size();
+      }
+    }
 
     pos = bodyPos + bodySize;  // the whole body, not just the part read
   }
 }
 
 void TID3v2::Derive(const TFrameText &FrameText) {
-  auto text = [&](std::size_t Slot) { return Trim(FrameText[Slot]); };
+  // Trimming removes the padding with the other trailing zeros.
+  auto text = [&](std::size_t Slot) { return Trim(FrameText[Slot].Text()); };
   auto either = [&](std::size_t First, std::size_t Second) {
     auto t = text(First);
     return t.empty() ? text(Second) : t;
@@ -167,13 +177,15 @@ void TID3v2::Derive(const TFrameText &FrameText) {
   if (const auto close = genre.rfind(')'); close != std::string::npos) genre.erase(0, close + 1);
 
   // COMM: encoding(1) language(3) description NUL text.
-  FTag.Comment = Trim(AfterFirstZero(DropFirst(FrameText[SlotComment], 4)));
+  const auto &comment = FrameText[SlotComment];
+  FTag.Comment = Trim(AfterFirstZero(DropFirst(comment.Text(), 4), comment.Padded()));
   FComposer = text(SlotComposer);
   FEncodedBy = text(SlotEncodedBy);
   FCopyrightMessage = text(SlotCopyright);
   FLanguages = text(SlotLanguages);
   // WXXX: encoding(1) description NUL URL.
-  FUserUrl = Trim(AfterFirstZero(DropFirst(FrameText[SlotUserUrl], 1)));
+  const auto &url = FrameText[SlotUserUrl];
+  FUserUrl = Trim(AfterFirstZero(DropFirst(url.Text(), 1), url.Padded()));
 }
 
 }  // namespace peekwell

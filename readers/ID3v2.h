@@ -55,7 +55,16 @@ class TID3v2 {
   const std::string &UserUrl() const { return FUserUrl; }
 
  private:
-  using TFrameText = std::array<std::string, ID3v2FrameSlots>;
+  // The content a table slot keeps: the first MaxFieldBytes bytes of a
+  // frame body, which count as padded with zero bytes to MaxFieldBytes. Only
+  // the bytes read are stored; the padding is implied by Length.
+  struct TFrameContent {
+    std::array<char, MaxFieldBytes> Bytes;
+    std::size_t Length = 0;
+    std::string_view Text() const { return {Bytes.data(), Length}; }
+    bool Padded() const { return Length < MaxFieldBytes; }
+  };
+  using TFrameText = std::array<TFrameContent, ID3v2FrameSlots>;
   bool Read(TByteSource &Source);
   void ScanFrames(TByteSource &Source, TFrameText &FrameText) const;
   void Derive(const TFrameText &FrameText);

@@ -243,15 +243,18 @@ std::int64_t FindLastGranule(TBytes Block, std::int64_t BlockOffset, std::int64_
   for (int w = 1; w <= EndWindowCount; ++w) {
     const std::int64_t start = FileSize - EndWindowStep * w - EndWindowMargin;
     if (start < 0 || start < BlockOffset || start + EndWindowBytes > blockEnd) return 0;
+    // The first capture pattern that starts at one of the window's first
+    // EndWindowStarts offsets, found in memory.
     const auto window = Block.subspan(static_cast<std::size_t>(start - BlockOffset),
                                       static_cast<std::size_t>(EndWindowBytes));
-    for (std::size_t j = 0; j < EndWindowStarts; ++j) {
-      if (!MatchesAt(window, j, CapturePattern)) continue;
+    const std::size_t reach = std::min(window.size(), EndWindowStarts + CapturePattern.size() - 1);
+    const std::size_t at = AsText(window.first(reach)).find(CapturePattern);
+    if (at != std::string_view::npos) {
       // RFC 3533 6: the granule position follows the capture pattern, the
       // version and the header type. All eight bytes must be there; past the
       // window they are read from the bytes that follow it.
       TByteReader r(Block);
-      r.Seek(static_cast<std::size_t>(start - BlockOffset) + j + GranuleOffset);
+      r.Seek(static_cast<std::size_t>(start - BlockOffset) + at + GranuleOffset);
       const auto granule = r.I64LE();
       return r.Ok() ? granule : 0;
     }

@@ -1,5 +1,7 @@
 #include "readers/TextPreview.h"
 
+#include <algorithm>
+
 namespace peekwell {
 
 namespace {
@@ -19,6 +21,7 @@ std::size_t TrimmedLength(std::string_view Line) {
 std::vector<std::string> PreviewLinesOf(std::string_view Head) {
   const std::string_view text = Head.substr(0, Head.find('\0'));
   std::vector<std::string> lines;
+  lines.reserve(PreviewLines);
   const auto keep = [&](std::string_view Line) {
     const std::size_t trimmed = TrimmedLength(Line);
     if (trimmed == 0) return;
@@ -27,18 +30,21 @@ std::vector<std::string> PreviewLinesOf(std::string_view Head) {
     else
       lines.emplace_back(Line);
   };
-  std::size_t start = 0, i = 0;
-  while (i < text.size() && lines.size() < PreviewLines) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      keep(text.substr(start, i - start));
-      i += (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
-      start = i;
-    } else {
-      ++i;
+  // The next CR and the next LF, each found with one search (memchr) and
+  // searched again only once the lines have passed it.
+  constexpr auto none = std::string_view::npos;
+  std::size_t start = 0, cr = text.find('\r'), lf = text.find('\n');
+  while (start < text.size() && lines.size() < PreviewLines) {
+    if (cr != none && cr < start) cr = text.find('\r', start);
+    if (lf != none && lf < start) lf = text.find('\n', start);
+    const std::size_t end = std::min(cr, lf);
+    if (end == none) {
+      keep(text.substr(start));
+      break;
     }
+    keep(text.substr(start, end - start));
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
-  if (start < text.size() && lines.size() < PreviewLines) keep(text.substr(start));
   return lines;
 }
 

@@ -43,13 +43,38 @@ std::string FormatTranslation(std::uint32_t Language, std::uint32_t CodePage) {
 
 TkyrFileVersionInfo::TkyrFileVersionInfo(const platform::TFilePath &FileName)
     : FFileName(FileName.Ansi()) {
-  ReadVersionInfo(FileName);
+  switch (Read(FileName)) {
+    case TOutcome::Read:
+      return;
+    case TOutcome::NoVersionInfo:
+      throw EkyrFileVersionInfo(NoVersionInfoMessage);
+    case TOutcome::OSError:
+      throw platform::EOSError(FErrorCode);
+  }
+}
+
+TkyrFileVersionInfo::TkyrFileVersionInfo(const platform::TFilePath &FileName, std::nothrow_t)
+    : FFileName(FileName.Ansi()) {
+  FFound = Read(FileName) == TOutcome::Read;
+  if (!FFound) {
+    FIsValid = false;
+    FVersionData.clear();
+    FTranslations.clear();
+    FFixedFileInfo = {};
+  }
+}
+
+TkyrFileVersionInfo::TOutcome TkyrFileVersionInfo::Read(const platform::TFilePath &FileName) {
+  if (const auto outcome = ReadVersionInfo(FileName); outcome != TOutcome::Read) return outcome;
+  FFound = true;
   platform::TVersionValue fixed;
-  if (!platform::VersionQueryValue(FVersionData, "\\", fixed))
-    throw platform::EOSError(platform::LastErrorCode());
+  if (!platform::VersionQueryValue(FVersionData, "\\", fixed)) {
+    FErrorCode = platform::LastErrorCode();
+    return TOutcome::OSError;
+  }
   if (fixed.Length < FixedFileInfoSize) {
     FIsValid = false;
-    return;
+    return TOutcome::Read;
   }
   TByteReader r(FVersionData);
   r.Seek(fixed.Offset);
@@ -63,21 +88,26 @@ TkyrFileVersionInfo::TkyrFileVersionInfo(const platform::TFilePath &FileName)
     // The answer claimed more than the data holds.
     FFixedFileInfo = {};
     FIsValid = false;
-    return;
+    return TOutcome::Read;
   }
   ReadTranslations();
   ReadFileFlags();
+  return TOutcome::Read;
 }
 
-void TkyrFileVersionInfo::ReadVersionInfo(const platform::TFilePath &FileName) {
+TkyrFileVersionInfo::TOutcome TkyrFileVersionInfo::ReadVersionInfo(
+    const platform::TFilePath &FileName) {
   FIsValid = false;
   std::uint32_t handle = 0;
   const std::uint32_t size = platform::VersionInfoSize(FileName, handle);
-  if (size == 0) throw EkyrFileVersionInfo(NoVersionInfoMessage);
+  if (size == 0) return TOutcome::NoVersionInfo;
   FVersionData.assign(size, 0);
-  if (!platform::VersionInfoData(FileName, handle, FVersionData))
-    throw platform::EOSError(platform::LastErrorCode());
+  if (!platform::VersionInfoData(FileName, handle, FVersionData)) {
+    FErrorCode = platform::LastErrorCode();
+    return TOutcome::OSError;
+  }
   FIsValid = true;
+  return TOutcome::Read;
 }
 
 void TkyrFileVersionInfo::ReadTranslations() {
@@ -126,19 +156,24 @@ std::string TkyrFileVersionInfo::LanguageName(std::int32_t Index) const {
   return std::string(name.substr(0, name.find('\0')));
 }
 
-std::string TkyrFileVersionInfo::PredefinedValue(std::int32_t KeyIndex) const {
-  if (KeyIndex < 1 || KeyIndex > 12 || FTranslations.empty()) return {};
-  char path[128];
-  std::snprintf(path, sizeof path, "%s%s\\%s", "\\StringFileInfo\\",
-                FTranslations.front().Text.c_str(), PredefinedKeys[KeyIndex - 1]);
-  platform::TVersionValue value;
-  if (!platform::VersionQueryValue(FVersionData, path, value) ||
-      value.Offset >= FVersionData.size())
-    return {};
-  // The zero-terminated text at the answer, never past the data's end.
-  TByteReader r(FVersionData);
-  r.Seek(value.Offset);
-  return r.FixedText(r.Remaining());
+const std::string &TkyrFileVersionInfo::PredefinedValue(std::int32_t KeyIndex) const {
+  static const std::string None;
+  if (KeyIndex < 1 || KeyIndex > 12 || FTranslations.empty()) return None;
+  if (!FPredefinedRead) ReadPredefinedValues();
+  return FPredefined[static_cast<std::size_t>(KeyIndex - 1)];
+}
+
+void TkyrFileVersionInfo::ReadPredefinedValues() const {
+  FPredefinedRead = true;
+  std::array<platform::TVersionValue, PredefinedKeys.size()> values;
+  platform::VersionQueryTexts(FVersionData, FTranslations.front().Text, PredefinedKeys, values);
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    // The zero-terminated text at the answer, never past the data's end.
+    if (values[i].Offset == 0 || values[i].Offset >= FVersionData.size()) continue;
+    TByteReader r(FVersionData);
+    r.Seek(values[i].Offset);
+    FPredefined[i] = r.FixedText(r.Remaining());
+  }
 }
 
 }  // namespace peekwell

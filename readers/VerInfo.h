@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,6 +69,13 @@ class TkyrFileVersionInfo {
   // EkyrFileVersionInfo when there is none, platform::EOSError when the data
   // read or the query for the fixed file information fails.
   explicit TkyrFileVersionInfo(const platform::TFilePath &FileName);
+  // The same reading without exceptions: where the constructor above would
+  // throw, Found() is false and the object holds nothing (not IsValid, no
+  // translations). For callers to which a file without version information
+  // is a common case, not a failure.
+  TkyrFileVersionInfo(const platform::TFilePath &FileName, std::nothrow_t);
+
+  bool Found() const { return FFound; }
 
   bool IsValid() const { return FIsValid; }
   TkyrFileFlags FileFlags() const { return FFileFlags; }
@@ -84,8 +92,9 @@ class TkyrFileVersionInfo {
   // std::out_of_range for an Index not in the list.
   std::string LanguageName(std::int32_t Index) const;
   // The value of key KeyIndex (1 to 12, see PredefinedKeys) for the first
-  // translation; empty when absent (or KeyIndex out of range).
-  std::string PredefinedValue(std::int32_t KeyIndex) const;
+  // translation; empty when absent (or KeyIndex out of range). The first
+  // call looks up all twelve at once.
+  const std::string &PredefinedValue(std::int32_t KeyIndex) const;
 
  private:
   struct TTranslation {
@@ -93,17 +102,24 @@ class TkyrFileVersionInfo {
     std::uint32_t Code = 0;  // language identifier in the low 16 bits
   };
 
-  void ReadVersionInfo(const platform::TFilePath &FileName);
+  enum class TOutcome { Read, NoVersionInfo, OSError };
+  TOutcome Read(const platform::TFilePath &FileName);
+  TOutcome ReadVersionInfo(const platform::TFilePath &FileName);
   void ReadTranslations();
   void ReadFileFlags();
+  void ReadPredefinedValues() const;
 
+  bool FFound = false;
   bool FIsValid = false;
+  std::uint32_t FErrorCode = 0;  // of the call that failed, for EOSError
   // mutable: the platform converts text values into the data's spare area.
   mutable std::vector<std::uint8_t> FVersionData;
   TkyrFileFlags FFileFlags;
   std::string FFileName;
   FixedFileInfoRecord FFixedFileInfo;
   std::vector<TTranslation> FTranslations;
+  mutable bool FPredefinedRead = false;
+  mutable std::array<std::string, 12> FPredefined;
 };
 
 // Positions 1 to 12 of PredefinedValue.

@@ -143,8 +143,26 @@ HRESULT UpdateRegistry(bool Register, platform::TRegistry &Registry,
     // A class without a server path would be registered but never load.
     if (Register && Host.LibraryPath.empty()) return E_FAIL;
     const std::string classKey = GuidText(PeekwellClassId);
-    for (const auto &row : RegistryRows(Register)) Walk(row, Registry, classKey, Host);
-    return S_OK;
+    HRESULT result = S_OK;
+    try {
+      // On 64-bit Windows the handler keys are one set for both views, while
+      // each view has its own class key. While the library of the other
+      // architecture is still registered in its view, unregistration leaves
+      // the shared keys (and .lnk keeps this handler); the last one out
+      // removes them.
+      platform::TRegistry *other = Registry.OtherView();
+      const bool otherServes =
+          !Register && other != nullptr &&
+          other->KeyExists(ClassesRoot, "CLSID\\" + classKey + "\\InprocServer32");
+      for (const auto &row : RegistryRows(Register))
+        if (!otherServes || !platform::SharedBetweenViews(row.Root, row.Key))
+          Walk(row, Registry, classKey, Host);
+    } catch (...) {
+      result = E_FAIL;
+    }
+    // Even a failed walk may have written some entries.
+    Registry.NotifyAssociationsChanged();
+    return result;
   } catch (...) {
     return E_FAIL;
   }

@@ -53,8 +53,9 @@ struct TRegistrationHost {
 };
 
 // Writes (Register) or removes the registry entries of the handler through
-// Registry. S_OK, or E_FAIL when a write failed; entries written before a
-// failure stay.
+// Registry, then tells the shell. S_OK, or E_FAIL when a write failed;
+// entries written before a failure stay. Unregistration leaves the keys
+// both views share while Registry's other view still registers the class.
 HRESULT UpdateRegistry(bool Register, platform::TRegistry &Registry, const TRegistrationHost &Host);
 
 }  // namespace peekwell

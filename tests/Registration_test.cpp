@@ -1,8 +1,10 @@
 // Registration and unregistration, written into an in-memory registry: the
-// exact keys, value names and REG_SZ bytes, their order, the .lnk rule and
-// the failures.
+// exact keys, value names and REG_SZ bytes, their order, the .lnk rule, the
+// failures, the notice to the shell, and both architectures registered side
+// by side in the two views of a 64-bit system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,8 @@ const TRegistrationHost Host{"C:\\PROGRA~1\\PEEKWE~1\\Peekwell.dll", {2, 6}};
 // One journal entry, written out for comparison: operation, root, key,
 // value name and, for writes, the bytes with the NUL shown as \0.
 std::string Line(const TMemoryRegistry::TRecord &R) {
-  static const char *const ops[] = {"create", "set", "delete-key", "delete-value"};
+  static const char *const ops[] = {"create", "set", "delete-key", "delete-value", "notify"};
+  if (R.Operation == TOp::NotifyAssociations) return "notify";
   std::string line = ops[static_cast<int>(R.Operation)];
   line += R.Root == TRegistryRoot::ClassesRoot ? " HKCR\\" : " HKLM\\";
   line += R.Key;
@@ -82,6 +85,8 @@ TEST(Registration, WritesTheClassApprovedValueAndSixteenHandlersInOrder) {
   };
   for (const auto &ext : Extensions)
     expected.push_back("set HKCR\\" + Handler(ext) + " [] REG_SZ " + ClassKey + "\\0");
+  // The shell hears of it once, after the last write.
+  expected.push_back("notify");
   EXPECT_EQ(Lines(registry), expected);
 
   // No programmatic identifier anywhere.
@@ -106,6 +111,7 @@ TEST(Registration, UnregistersInOrderAndGivesShortcutsBackTheirOwnTip) {
   for (const auto &ext : Extensions)
     if (ext != ".lnk") expected.push_back("delete-key HKCR\\" + Handler(ext));
   expected.push_back("set HKCR\\" + Handler(".lnk") + " [] REG_SZ " + ShellLinkClass + "\\0");
+  expected.push_back("notify");
   EXPECT_EQ(Lines(registry), expected);
 
   EXPECT_FALSE(registry.KeyExists(TRegistryRoot::ClassesRoot, Class()));
@@ -188,6 +194,9 @@ TEST(Registration, AFailedWriteIsAFailureAndKeepsWhatWasWritten) {
       return r.Operation == TOp::SetValue && r.Key == c.RefusedKey && r.Name == c.RefusedName;
     });
     EXPECT_EQ(UpdateRegistry(c.Register, registry, Host), E_FAIL);
+    // What was written is announced all the same.
+    ASSERT_FALSE(registry.Journal().empty());
+    EXPECT_EQ(registry.Journal().back().Operation, TOp::NotifyAssociations);
     for (const auto &key : c.StillThere) EXPECT_NE(Default(registry, key), "(none)") << key;
     for (const auto &key : c.NotWritten)
       EXPECT_FALSE(registry.KeyExists(TRegistryRoot::ClassesRoot, key)) << key;
@@ -222,6 +231,77 @@ TEST(Registration, TheExportsUseTheSystemRegistry) {
   EXPECT_FALSE(system.KeyExists(TRegistryRoot::ClassesRoot, Handler(".que")));
 }
 
+// Both DLLs on 64-bit Windows: each registers its class in its own view, and
+// the handler keys, one set for both views, stay until the last one is
+// unregistered.
+TEST(Registration, BothArchitecturesShareTheHandlerKeysUntilTheLastIsUnregistered) {
+  enum TView { X64, X86 };
+  struct TStep {
+    TView View;
+    bool Register;
+  };
+  struct Case {
+    const char *Name;
+    std::vector<TStep> Steps;
+    bool Class64, Class86;  // each view's class key is there
+    bool Handlers;          // the handler keys name the class (.lnk included)
+  };
+  const Case cases[] = {
+      {"both registered", {{X64, true}, {X86, true}}, true, true, true},
+      {"x64 out, x86 stays", {{X64, true}, {X86, true}, {X64, false}}, false, true, true},
+      {"x86 out, x64 stays", {{X64, true}, {X86, true}, {X86, false}}, true, false, true},
+      {"x64 out twice", {{X64, true}, {X86, true}, {X64, false}, {X64, false}}, false, true, true},
+      {"x64 out, then x86",
+       {{X64, true}, {X86, true}, {X64, false}, {X86, false}},
+       false,
+       false,
+       false},
+      {"x86 out, then x64",
+       {{X86, true}, {X64, true}, {X86, false}, {X64, false}},
+       false,
+       false,
+       false},
+      {"x64 alone", {{X64, true}, {X64, false}}, false, false, false},
+      {"x86 alone", {{X86, true}, {X86, false}}, false, false, false},
+      {"x86 out before it was in", {{X64, true}, {X86, false}}, true, false, true},
+  };
+  const TRegistrationHost host64{"C:\\PROGRA~1\\Peekwell\\x64\\Peekwell.dll", {2, 10}};
+  const TRegistrationHost host86{"C:\\PROGRA~1\\Peekwell\\x86\\Peekwell.dll", {2, 10}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryRegistry view64;
+    TMemoryRegistry view86(view64);
+    for (const auto &step : c.Steps)
+      ASSERT_EQ(UpdateRegistry(step.Register, step.View == X64 ? view64 : view86,
+                               step.View == X64 ? host64 : host86),
+                S_OK);
+    const std::string server = Class("\\InprocServer32");
+    EXPECT_EQ(Default(view64, server), c.Class64 ? host64.LibraryPath + '\0' : "(none)");
+    EXPECT_EQ(Default(view86, server), c.Class86 ? host86.LibraryPath + '\0' : "(none)");
+    EXPECT_EQ(view64.QueryValue(TRegistryRoot::LocalMachine, Approved, ClassKey).has_value(),
+              c.Class64);
+    EXPECT_EQ(view86.QueryValue(TRegistryRoot::LocalMachine, Approved, ClassKey).has_value(),
+              c.Class86);
+    for (const auto &ext : Extensions) {
+      SCOPED_TRACE(ext);
+      const std::string none = ext == ".lnk" ? std::string(ShellLinkClass) + '\0' : "(none)";
+      const std::string want = c.Handlers ? std::string(ClassKey) + '\0' : none;
+      // One key, whichever view asks.
+      EXPECT_EQ(Default(view64, Handler(ext)), want);
+      EXPECT_EQ(Default(view86, Handler(ext)), want);
+    }
+  }
+}
+
+TEST(Registration, OnASystemWithOneViewThereIsNoOtherLibraryToWaitFor) {
+  TMemoryRegistry registry;
+  EXPECT_EQ(registry.OtherView(), nullptr);
+  ASSERT_EQ(UpdateRegistry(true, registry, Host), S_OK);
+  ASSERT_EQ(UpdateRegistry(false, registry, Host), S_OK);
+  EXPECT_EQ(Default(registry, Handler(".txt")), "(none)");
+  EXPECT_EQ(Default(registry, Handler(".lnk")), std::string(ShellLinkClass) + '\0');
+}
+
 TEST(MemoryRegistry, BehavesAsTheRegistryDoes) {
   TMemoryRegistry registry;
   const auto data = platform::StringValueData("x");
@@ -243,6 +323,49 @@ TEST(MemoryRegistry, BehavesAsTheRegistryDoes) {
   EXPECT_TRUE(registry.DeleteKey(TRegistryRoot::ClassesRoot, "A\\B\\C"));
   EXPECT_TRUE(registry.DeleteKey(TRegistryRoot::ClassesRoot, "A\\B"));
   EXPECT_FALSE(registry.CreateKey(TRegistryRoot::ClassesRoot, "A\\\\B"));
+}
+
+TEST(MemoryRegistry, TwoViewsShareAllButTheRedirectedKeys) {
+  TMemoryRegistry view64;
+  TMemoryRegistry view86(view64);
+  EXPECT_EQ(view64.OtherView(), &view86);
+  EXPECT_EQ(view86.OtherView(), &view64);
+  const auto data = platform::StringValueData("x");
+  struct Case {
+    TRegistryRoot Root;
+    const char *Key;
+    bool Shared;
+  };
+  const Case cases[] = {
+      {TRegistryRoot::ClassesRoot, ".txt\\shellex\\{X}", true},
+      {TRegistryRoot::ClassesRoot, "txtfile\\shell", true},
+      {TRegistryRoot::ClassesRoot, "CLSID\\{X}\\InprocServer32", false},
+      {TRegistryRoot::ClassesRoot, "clsid\\{Y}", false},
+      {TRegistryRoot::ClassesRoot, "Interface\\{X}", false},
+      {TRegistryRoot::ClassesRoot, "CLSIDs\\{X}", true},
+      {TRegistryRoot::LocalMachine, "SOFTWARE\\Microsoft\\Approved", false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Key);
+    EXPECT_EQ(platform::SharedBetweenViews(c.Root, c.Key), c.Shared);
+    ASSERT_TRUE(view86.SetValue(c.Root, c.Key, "", platform::TRegistryType::String, data));
+    EXPECT_TRUE(view86.KeyExists(c.Root, c.Key));
+    EXPECT_EQ(view64.KeyExists(c.Root, c.Key), c.Shared);
+    const auto keys = view64.Keys(c.Root);
+    EXPECT_EQ(std::find(keys.begin(), keys.end(), c.Key) != keys.end(), c.Shared);
+    // A key written in one view and deleted from the other.
+    EXPECT_EQ(view64.DeleteKey(c.Root, c.Key), c.Shared);
+    EXPECT_EQ(view86.KeyExists(c.Root, c.Key), !c.Shared);
+  }
+  // The views' own trees are apart: the same class key holds two values.
+  const auto a = platform::StringValueData("a");
+  const auto b = platform::StringValueData("b");
+  ASSERT_TRUE(view64.SetValue(TRegistryRoot::ClassesRoot, "CLSID\\{Z}", "",
+                              platform::TRegistryType::String, a));
+  ASSERT_TRUE(view86.SetValue(TRegistryRoot::ClassesRoot, "CLSID\\{Z}", "",
+                              platform::TRegistryType::String, b));
+  EXPECT_EQ(view64.QueryValue(TRegistryRoot::ClassesRoot, "CLSID\\{Z}", "")->Data, a);
+  EXPECT_EQ(view86.QueryValue(TRegistryRoot::ClassesRoot, "CLSID\\{Z}", "")->Data, b);
 }
 
 }  // namespace

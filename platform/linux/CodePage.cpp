@@ -26,24 +26,46 @@ char ToAnsi(char16_t Unit) {
 
 }  // namespace
 
-// Every tip passes through AnsiToWide on its way out, so the conversions
-// write into a string sized once (one unit per byte) instead of appending.
+// Every tip passes through here on its way out, and every path on its way
+// in, so both directions take the common case in two plain passes the
+// compiler turns into vector code: every byte widened (every unit narrowed)
+// while noting whether any maps otherwise (a byte of 0x80 to 0x9F, a unit of
+// 0x80 or more), and only then a pass that maps them one by one.
+std::size_t AnsiToWideInto(std::string_view Ansi, std::span<char16_t> Out) {
+  const std::size_t n = Ansi.size();
+  if (Out.size() < n) return 0;
+  const auto *from = reinterpret_cast<const unsigned char *>(Ansi.data());
+  char16_t *to = Out.data();
+  unsigned char controls = 0;  // any byte of 0x80 to 0x9F
+  for (std::size_t i = 0; i < n; ++i) {
+    to[i] = from[i];
+    controls |= static_cast<unsigned char>((from[i] & 0xE0) == 0x80);
+  }
+  if (controls != 0)
+    for (std::size_t i = 0; i < n; ++i)
+      if (from[i] >= 0x80 && from[i] <= 0x9F) to[i] = HighControls[from[i] - 0x80];
+  return n;
+}
+
 std::u16string AnsiToWide(std::string_view Ansi) {
   std::u16string out(Ansi.size(), u'\0');
-  char16_t *to = out.data();
-  for (const char ch : Ansi) {
-    const auto b = static_cast<unsigned char>(ch);
-    *to++ = b >= 0x80 && b <= 0x9F ? HighControls[b - 0x80] : static_cast<char16_t>(b);
-  }
+  AnsiToWideInto(Ansi, out);
   return out;
 }
 
 std::string WideToAnsi(std::u16string_view Wide) {
   // One byte per UTF-16 unit, as Windows converts to a single-byte code
   // page: each half of a surrogate pair becomes a default character.
-  std::string out(Wide.size(), '\0');
+  const std::size_t n = Wide.size();
+  std::string out(n, '\0');
   char *to = out.data();
-  for (const char16_t unit : Wide) *to++ = ToAnsi(unit);
+  char16_t seen = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    to[i] = static_cast<char>(Wide[i]);
+    seen |= Wide[i];
+  }
+  if (seen >= 0x80)
+    for (std::size_t i = 0; i < n; ++i) to[i] = ToAnsi(Wide[i]);
   return out;
 }
 

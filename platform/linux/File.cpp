@@ -66,27 +66,32 @@ constexpr int NotRegular = -1;
 // Opens Path read-only as a regular file: the descriptor, with its size;
 // or -1, with Error the errno value (or NotRegular) that says why.
 int OpenRegular(const TFilePath &Path, std::int64_t &Size, int &Error) {
-  std::string path;
-  if (Path.HasNative()) {
-    path = Path.Native();
-  } else {
+  const std::string *path = &Path.Native();
+  std::string converted;
+  if (!Path.HasNative()) {
     // ANSI text alone; the file system wants UTF-8. A character the code
     // page could not hold arrived as '?', which, like '*', no Windows file
     // name contains: such a name cannot be opened there, so not here either.
     const std::string &ansi = Path.Ansi();
-    if (ansi.find_first_of("?*") != std::string::npos) {
+    if (ansi.find('?') != std::string::npos || ansi.find('*') != std::string::npos) {
       Error = ENOENT;
       return -1;
     }
-    path = AnsiToUtf8(ansi);
+    // Plain ASCII, the common case, reads the same in both.
+    if (IsAscii(ansi)) {
+      path = &ansi;
+    } else {
+      converted = AnsiToUtf8(ansi);
+      path = &converted;
+    }
   }
   // A zero byte would cut the name short: no such file.
-  if (path.empty() || path.find('\0') != std::string::npos) {
+  if (path->empty() || path->find('\0') != std::string::npos) {
     Error = ENOENT;
     return -1;
   }
   // O_NONBLOCK: opening a FIFO must not wait for a writer.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     Error = errno;
     return -1;

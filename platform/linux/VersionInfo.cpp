@@ -51,8 +51,9 @@ constexpr std::string_view StringFileInfoKey = "StringFileInfo";
 std::size_t Align4(std::size_t Offset) { return (Offset + 3) & ~std::size_t{3}; }
 
 struct TBlock {
-  std::size_t End = 0;  // one past the block's last byte
-  std::u16string Key;
+  std::size_t End = 0;       // one past the block's last byte
+  std::size_t KeyStart = 0;  // the key's first UTF-16 unit
+  std::size_t KeyUnits = 0;  // the key's units before its zero
   std::size_t ValueStart = 0;
   std::size_t ValueBytes = 0;     // as far as the block holds them
   std::uint16_t ValueLength = 0;  // as stored
@@ -60,7 +61,8 @@ struct TBlock {
 };
 
 // Decodes the block at Start, which must end by Limit. A length that cannot
-// hold the header, passes Limit, or a key without its zero: false.
+// hold the header, passes Limit, or a key without its zero: false. The key
+// stays in the data; SameKey compares it there.
 bool ReadBlock(TBytes Data, std::size_t Start, std::size_t Limit, TBlock &Block) {
   if (Start > Limit || Limit - Start < BlockHeaderSize || Limit > Data.size()) return false;
   TByteReader r(Data.first(Limit));
@@ -71,14 +73,14 @@ bool ReadBlock(TBytes Data, std::size_t Start, std::size_t Limit, TBlock &Block)
   if (length < BlockHeaderSize || length > Limit - Start) return false;
   Block.End = Start + length;
   TByteReader key(Data.first(Block.End));
-  key.Seek(Start + BlockHeaderSize);
-  Block.Key.clear();
+  Block.KeyStart = Start + BlockHeaderSize;
+  key.Seek(Block.KeyStart);
   for (;;) {
     const char16_t c = key.U16LE();
     if (!key.Ok()) return false;
     if (c == 0) break;
-    Block.Key.push_back(c);
   }
+  Block.KeyUnits = (key.Position() - Block.KeyStart) / 2 - 1;
   Block.ValueStart = std::min(Align4(key.Position()), Block.End);
   const std::size_t stored =
       type == TextType ? std::size_t{Block.ValueLength} * 2 : std::size_t{Block.ValueLength};
@@ -89,34 +91,81 @@ bool ReadBlock(TBytes Data, std::size_t Start, std::size_t Limit, TBlock &Block)
 
 char16_t FoldCase(char16_t c) { return c >= u'a' && c <= u'z' ? c - u'a' + u'A' : c; }
 
-bool SameKey(std::u16string_view A, std::u16string_view B) {
+// Whether the key of Block is Ansi (a path component in the ANSI code page,
+// one unit per byte), compared without regard to case.
+bool SameKey(TBytes Data, const TBlock &Block, std::string_view Ansi) {
+  if (Block.KeyUnits != Ansi.size()) return false;
+  TByteReader r(Data);
+  r.Seek(Block.KeyStart);
+  for (const char ch : Ansi) {
+    char16_t want = static_cast<unsigned char>(ch);
+    if (want >= 0x80) AnsiToWideInto(std::string_view(&ch, 1), std::span(&want, 1));
+    if (FoldCase(r.U16LE()) != FoldCase(want)) return false;
+  }
+  return r.Ok();
+}
+
+// Whether two path components name the same key: without regard to case,
+// where only the ASCII letters have one.
+bool SameAnsiKey(std::string_view A, std::string_view B) {
   if (A.size() != B.size()) return false;
   for (std::size_t i = 0; i < A.size(); ++i)
-    if (FoldCase(A[i]) != FoldCase(B[i])) return false;
+    if (FoldCase(static_cast<unsigned char>(A[i])) != FoldCase(static_cast<unsigned char>(B[i])))
+      return false;
   return true;
 }
 
 // The child of Parent named Key. The walk ends at the parent's end, at a
 // block that does not fit, and at a zero length.
-bool FindChild(TBytes Data, const TBlock &Parent, std::u16string_view Key, TBlock &Child) {
+bool FindChild(TBytes Data, const TBlock &Parent, std::string_view Key, TBlock &Child) {
   std::size_t pos = Parent.ChildrenStart;
   for (std::size_t n = 0; n < MaxChildren && pos < Parent.End; ++n) {
     if (!ReadBlock(Data, pos, Parent.End, Child)) return false;
-    if (SameKey(Child.Key, Key)) return true;
+    if (SameKey(Data, Child, Key)) return true;
     pos = Align4(Child.End);  // a block is at least 6 bytes: the walk advances
   }
   return false;
 }
 
-std::vector<std::string> SplitPath(const std::string &SubBlock) {
-  std::vector<std::string> parts;
+// The components of a sub-block path, empty ones skipped; false when there
+// are more than MaxPathComponents.
+bool SplitPath(std::string_view SubBlock, std::array<std::string_view, MaxPathComponents> &Parts,
+               std::size_t &Count) {
+  Count = 0;
   std::size_t start = 0;
   while (start <= SubBlock.size()) {
     const auto stop = std::min(SubBlock.find('\\', start), SubBlock.size());
-    if (stop > start) parts.push_back(SubBlock.substr(start, stop - start));
+    if (stop > start) {
+      if (Count == Parts.size()) return false;
+      Parts[Count++] = SubBlock.substr(start, stop - start);
+    }
     start = stop + 1;
   }
-  return parts;
+  return true;
+}
+
+// A text value up to its zero (writers differ on whether wValueLength
+// counts it, or even counts bytes), converted into the spare area that
+// follows the root block of RootLength bytes.
+bool StoreText(std::span<std::uint8_t> Data, std::size_t RootLength, const TBlock &Block,
+               TVersionValue &Value) {
+  TByteReader r(TBytes(Data.data(), Data.size()).first(Block.ValueStart + Block.ValueBytes));
+  r.Seek(Block.ValueStart);
+  std::u16string wide;
+  wide.reserve(Block.ValueBytes / 2);
+  while (r.Remaining() >= 2) {
+    const char16_t c = r.U16LE();
+    if (c == 0) break;
+    wide.push_back(c);
+  }
+  const std::string ansi = WideToAnsi(wide);
+  const std::size_t target = RootLength + Block.ValueStart;
+  if (target > Data.size() || ansi.size() + 1 > Data.size() - target) return false;
+  std::copy(ansi.begin(), ansi.end(), Data.begin() + static_cast<std::ptrdiff_t>(target));
+  Data[target + ansi.size()] = 0;
+  Value.Offset = target;
+  Value.Length = static_cast<std::uint32_t>(ansi.size() + 1);
+  return true;
 }
 
 // What VerLanguageName calls 0 and every identifier it does not know.
@@ -153,9 +202,11 @@ bool VersionInfoData(const TFilePath &FileName, std::uint32_t /*Handle*/,
     LastError = error;
     return false;
   }
-  // As the system does, a smaller buffer gets what fits.
-  std::fill(Data.begin(), Data.end(), std::uint8_t{0});
-  std::copy_n(block.begin(), std::min(block.size(), Data.size()), Data.begin());
+  // As the system does, a smaller buffer gets what fits; the spare area
+  // after the block starts out zero.
+  const std::size_t n = std::min(block.size(), Data.size());
+  std::copy_n(block.begin(), n, Data.begin());
+  std::fill(Data.begin() + static_cast<std::ptrdiff_t>(n), Data.end(), std::uint8_t{0});
   LastError = 0;
   return true;
 }
@@ -169,39 +220,48 @@ bool VersionQueryValue(std::span<std::uint8_t> Data, const std::string &SubBlock
   if (!ReadBlock(data, 0, data.size(), block)) return false;
   const std::size_t rootLength = block.End;
 
-  const auto parts = SplitPath(SubBlock);
-  if (parts.size() > MaxPathComponents) return false;
-  for (const auto &part : parts) {
+  std::array<std::string_view, MaxPathComponents> parts;
+  std::size_t count = 0;
+  if (!SplitPath(SubBlock, parts, count)) return false;
+  for (std::size_t i = 0; i < count; ++i) {
     const TBlock parent = block;
-    if (!FindChild(data, parent, AnsiToWide(part), block)) return false;
+    if (!FindChild(data, parent, parts[i], block)) return false;
   }
 
-  const bool isText =
-      !parts.empty() && SameKey(AnsiToWide(parts.front()), AnsiToWide(StringFileInfoKey));
+  const bool isText = count > 0 && SameAnsiKey(parts[0], StringFileInfoKey);
   if (!isText) {
     Value.Offset = block.ValueStart;
     Value.Length = static_cast<std::uint32_t>(block.ValueBytes);
     return true;
   }
+  return StoreText(Data, rootLength, block, Value);
+}
 
-  // A text value up to its zero (writers differ on whether wValueLength
-  // counts it, or even counts bytes), converted into the spare area.
-  TByteReader r(data.first(block.ValueStart + block.ValueBytes));
-  r.Seek(block.ValueStart);
-  std::u16string wide;
-  while (r.Remaining() >= 2) {
-    const char16_t c = r.U16LE();
-    if (c == 0) break;
-    wide.push_back(c);
+void VersionQueryTexts(std::span<std::uint8_t> Data, std::string_view Table,
+                       std::span<const char *const> Keys, std::span<TVersionValue> Values) {
+  for (auto &v : Values) v = {};
+  const TBytes data(Data.data(), Data.size());
+  TBlock root, info, table;
+  if (!ReadBlock(data, 0, data.size(), root) || !FindChild(data, root, StringFileInfoKey, info) ||
+      !FindChild(data, info, Table, table))
+    return;
+  // One walk over the table's strings: each key takes its first match, as
+  // a walk of its own would.
+  const std::size_t keys = std::min(Keys.size(), Values.size());
+  std::vector<bool> answered(keys, false);
+  std::size_t left = keys;
+  std::size_t pos = table.ChildrenStart;
+  TBlock child;
+  for (std::size_t n = 0; left > 0 && n < MaxChildren && pos < table.End; ++n) {
+    if (!ReadBlock(data, pos, table.End, child)) return;
+    for (std::size_t k = 0; k < keys; ++k) {
+      if (answered[k] || !SameKey(data, child, Keys[k])) continue;
+      answered[k] = true;
+      --left;
+      if (!StoreText(Data, root.End, child, Values[k])) Values[k] = {};
+    }
+    pos = Align4(child.End);
   }
-  const std::string ansi = WideToAnsi(wide);
-  const std::size_t target = rootLength + block.ValueStart;
-  if (target > Data.size() || ansi.size() + 1 > Data.size() - target) return false;
-  std::copy(ansi.begin(), ansi.end(), Data.begin() + static_cast<std::ptrdiff_t>(target));
-  Data[target + ansi.size()] = 0;
-  Value.Offset = target;
-  Value.Length = static_cast<std::uint32_t>(ansi.size() + 1);
-  return true;
 }
 
 std::uint32_t VersionLanguageName(std::uint32_t Language, std::span<char> Buffer) {

@@ -18,6 +18,14 @@ std::u16string AnsiToWide(std::string_view Ansi) {
   return out;
 }
 
+std::size_t AnsiToWideInto(std::string_view Ansi, std::span<char16_t> Out) {
+  if (Ansi.empty() || Ansi.size() > INT_MAX || Out.size() < Ansi.size()) return 0;
+  const int written =
+      ::MultiByteToWideChar(CP_ACP, 0, Ansi.data(), static_cast<int>(Ansi.size()),
+                            reinterpret_cast<wchar_t *>(Out.data()), static_cast<int>(Ansi.size()));
+  return written > 0 ? static_cast<std::size_t>(written) : 0;
+}
+
 std::string WideToAnsi(std::u16string_view Wide) {
   if (Wide.empty() || Wide.size() > INT_MAX) return {};
   const auto *src = reinterpret_cast<const wchar_t *>(Wide.data());

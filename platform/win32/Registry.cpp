@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <climits>
 
@@ -29,12 +30,27 @@ class TKeyHandle {
   HKEY FKey = nullptr;
 };
 
+// The view flag that opens the other architecture's view of the registry;
+// 0 on 32-bit Windows, which has one view.
+REGSAM OtherViewFlag() {
+#ifdef _WIN64
+  return KEY_WOW64_32KEY;
+#else
+  BOOL wow64 = FALSE;
+  return ::IsWow64Process(::GetCurrentProcess(), &wow64) && wow64 ? KEY_WOW64_64KEY : 0;
+#endif
+}
+
+// The registry of one view: this program's own (View 0) or the other
+// architecture's (View KEY_WOW64_32KEY or KEY_WOW64_64KEY).
 class TWin32Registry final : public TRegistry {
  public:
+  explicit TWin32Registry(REGSAM View) : FView(View) {}
+
   bool CreateKey(TRegistryRoot Root, const std::string &Key) override {
     TKeyHandle key;
     return ::RegCreateKeyExA(RootKey(Root), Key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                             KEY_ALL_ACCESS, nullptr, key.Out(), nullptr) == ERROR_SUCCESS;
+                             KEY_ALL_ACCESS | FView, nullptr, key.Out(), nullptr) == ERROR_SUCCESS;
   }
 
   bool SetValue(TRegistryRoot Root, const std::string &Key, const std::string &Name,
@@ -42,7 +58,7 @@ class TWin32Registry final : public TRegistry {
     if (Data.size() > UINT_MAX) return false;
     TKeyHandle key;
     if (::RegCreateKeyExA(RootKey(Root), Key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                          KEY_SET_VALUE, nullptr, key.Out(), nullptr) != ERROR_SUCCESS)
+                          KEY_SET_VALUE | FView, nullptr, key.Out(), nullptr) != ERROR_SUCCESS)
       return false;
     return ::RegSetValueExA(key.Get(), Name.empty() ? nullptr : Name.c_str(), 0,
                             static_cast<DWORD>(Type), Data.data(),
@@ -50,26 +66,29 @@ class TWin32Registry final : public TRegistry {
   }
 
   bool DeleteKey(TRegistryRoot Root, const std::string &Key) override {
-    return ::RegDeleteKeyA(RootKey(Root), Key.c_str()) == ERROR_SUCCESS;
+    if (FView == 0) return ::RegDeleteKeyA(RootKey(Root), Key.c_str()) == ERROR_SUCCESS;
+    return ::RegDeleteKeyExA(RootKey(Root), Key.c_str(), FView, 0) == ERROR_SUCCESS;
   }
 
   bool DeleteValue(TRegistryRoot Root, const std::string &Key, const std::string &Name) override {
     TKeyHandle key;
-    if (::RegOpenKeyExA(RootKey(Root), Key.c_str(), 0, KEY_SET_VALUE, key.Out()) != ERROR_SUCCESS)
+    if (::RegOpenKeyExA(RootKey(Root), Key.c_str(), 0, KEY_SET_VALUE | FView, key.Out()) !=
+        ERROR_SUCCESS)
       return false;
     return ::RegDeleteValueA(key.Get(), Name.empty() ? nullptr : Name.c_str()) == ERROR_SUCCESS;
   }
 
   bool KeyExists(TRegistryRoot Root, const std::string &Key) override {
     TKeyHandle key;
-    return ::RegOpenKeyExA(RootKey(Root), Key.c_str(), 0, KEY_QUERY_VALUE, key.Out()) ==
+    return ::RegOpenKeyExA(RootKey(Root), Key.c_str(), 0, KEY_QUERY_VALUE | FView, key.Out()) ==
            ERROR_SUCCESS;
   }
 
   std::optional<TRegistryValue> QueryValue(TRegistryRoot Root, const std::string &Key,
                                            const std::string &Name) override {
     TKeyHandle key;
-    if (::RegOpenKeyExA(RootKey(Root), Key.c_str(), 0, KEY_QUERY_VALUE, key.Out()) != ERROR_SUCCESS)
+    if (::RegOpenKeyExA(RootKey(Root), Key.c_str(), 0, KEY_QUERY_VALUE | FView, key.Out()) !=
+        ERROR_SUCCESS)
       return std::nullopt;
     const char *name = Name.empty() ? nullptr : Name.c_str();
     // The value may change between the two calls; a few tries settle it.
@@ -91,13 +110,31 @@ class TWin32Registry final : public TRegistry {
     }
     return std::nullopt;
   }
+
+  TRegistry *OtherView() override;
+
+  void NotifyAssociationsChanged() override {
+    ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr);
+  }
+
+ private:
+  REGSAM FView;
 };
+
+TWin32Registry &OwnView() {
+  static TWin32Registry registry(0);
+  return registry;
+}
+
+TRegistry *TWin32Registry::OtherView() {
+  static const REGSAM otherFlag = OtherViewFlag();
+  if (otherFlag == 0) return nullptr;
+  static TWin32Registry others(otherFlag);
+  return FView == 0 ? static_cast<TRegistry *>(&others) : &OwnView();
+}
 
 }  // namespace
 
-TRegistry &SystemRegistry() {
-  static TWin32Registry registry;
-  return registry;
-}
+TRegistry &SystemRegistry() { return OwnView(); }
 
 }  // namespace peekwell::platform

@@ -64,6 +64,15 @@ bool VersionQueryValue(std::span<std::uint8_t> Data, const std::string &SubBlock
   return true;
 }
 
+void VersionQueryTexts(std::span<std::uint8_t> Data, std::string_view Table,
+                       std::span<const char *const> Keys, std::span<TVersionValue> Values) {
+  std::string path;
+  for (std::size_t i = 0; i < Keys.size() && i < Values.size(); ++i) {
+    path.assign("\\StringFileInfo\\").append(Table).append("\\").append(Keys[i]);
+    if (!VersionQueryValue(Data, path, Values[i])) Values[i] = {};
+  }
+}
+
 std::uint32_t VersionLanguageName(std::uint32_t Language, std::span<char> Buffer) {
   if (Buffer.empty() || Buffer.size() > UINT_MAX) return 0;
   const DWORD n = ::VerLanguageNameA(Language, Buffer.data(), static_cast<DWORD>(Buffer.size()));

@@ -1,11 +1,18 @@
 // A COM client of Peekwell.dll, run under Wine by tests/wine/run after the
-// library has been registered. It finds the class through a handler key, as
-// the file browser does, creates objects with CoCreateInstance, and checks
-// every tip of the fixture table (tests/fixtures/*.tsv) as UTF-16 against
-// the expected bytes, then the object's and the factory's COM behaviour and
-// the library's unload answer. Prints one line per failure and a summary.
+// library has been registered (built for both architectures; each finds
+// the class in its own view of the registry). It finds the class through a
+// handler key, creates objects with CoCreateInstance, and checks every tip
+// of the fixture table (tests/fixtures/*.tsv) as UTF-16 against the
+// expected bytes. Then it asks for every tip again the way the file browser
+// does, through the shell's own lookup: the file's parent folder's
+// IShellFolder::GetUIObjectOf, and IShellItem::BindToHandler with
+// BHID_SFUIObject. Last come the object's and the factory's COM behaviour
+// and the library's unload answer. Prints one line per failure and a
+// summary.
 //
-//   peekwell_com_client SOURCE_DIR
+//   peekwell_com_client SOURCE_DIR [--tips]
+//
+// --tips: the tips only, by CoCreateInstance and by both shell routes.
 #include <windows.h>
 #include <objbase.h>
 #include <psapi.h>
@@ -207,6 +214,51 @@ void CheckFixtureTable(const CLSID &Class, std::vector<TRow> &Rows) {
           "got " + Describe(tip) + ", expected " + Describe(row.Expected));
   }
   std::printf("client: replayed %zu fixture rows\n", Rows.size());
+}
+
+// The tip the shell's own lookup gives for one file, by either route: the
+// shell reads the extension's handler key, creates the class, loads the
+// file with IPersistFile::Load and hands over the object's IQueryInfo.
+enum class TRoute { FolderUIObject, ItemHandler };
+
+TTip ShellTipOf(TRoute Route, const std::wstring &Path) {
+  TRef<IQueryInfo> info;
+  HRESULT hr = E_FAIL;
+  if (Route == TRoute::FolderUIObject) {
+    PIDLIST_ABSOLUTE absolute = nullptr;
+    hr = ::SHParseDisplayName(Path.c_str(), nullptr, &absolute, 0, nullptr);
+    if (FAILED(hr)) return TTip{hr, true, {}, 0};
+    TRef<IShellFolder> folder;
+    PCUITEMID_CHILD child = nullptr;
+    hr = ::SHBindToParent(absolute, IID_IShellFolder, folder.Out(), &child);
+    if (SUCCEEDED(hr))
+      hr = folder->GetUIObjectOf(nullptr, 1, &child, IID_IQueryInfo, nullptr, info.Out());
+    ::CoTaskMemFree(absolute);
+  } else {
+    TRef<IShellItem> item;
+    hr = ::SHCreateItemFromParsingName(Path.c_str(), nullptr, IID_IShellItem, item.Out());
+    if (SUCCEEDED(hr))
+      hr = item->BindToHandler(nullptr, BHID_SFUIObject, IID_IQueryInfo, info.Out());
+  }
+  if (FAILED(hr) || info.Get() == nullptr) return TTip{FAILED(hr) ? hr : E_POINTER, true, {}, 0};
+  return AskTip(info.Get());
+}
+
+void CheckShellRoutes(std::vector<TRow> &Rows) {
+  const struct {
+    TRoute Route;
+    const char *Name;
+  } routes[] = {{TRoute::FolderUIObject, "IShellFolder::GetUIObjectOf"},
+                {TRoute::ItemHandler, "IShellItem::BindToHandler"}};
+  for (const auto &route : routes) {
+    for (auto &row : Rows) {
+      const TTip tip = ShellTipOf(route.Route, row.Path);
+      Check(tip == row.Expected, std::string(route.Name) + ": tip of " + Where(row),
+            "got " + Describe(tip) + ", expected " + Describe(row.Expected));
+    }
+    std::printf("client: replayed %zu fixture rows through %s\n", Rows.size(), route.Name);
+    std::fflush(stdout);
+  }
 }
 
 void CheckObject(const CLSID &Class, const std::vector<TRow> &Rows) {
@@ -521,10 +573,12 @@ void CheckOddArguments(const CLSID &Class, const std::vector<TRow> &Rows) {
 }  // namespace
 
 int wmain(int argc, wchar_t **argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: peekwell_com_client SOURCE_DIR\n");
+  const bool tipsOnly = argc == 3 && std::wstring(argv[2]) == L"--tips";
+  if (argc != 2 && !tipsOnly) {
+    std::fprintf(stderr, "usage: peekwell_com_client SOURCE_DIR [--tips]\n");
     return 2;
   }
+  std::printf("client: a %d-bit process\n", static_cast<int>(sizeof(void *) * 8));
   const std::filesystem::path source(argv[1]);
   if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {
     std::printf("FAIL CoInitializeEx\nclient: 0 passed, 1 failed\n");
@@ -556,6 +610,9 @@ int wmain(int argc, wchar_t **argv) {
   CLSID clsid{};
   if (FindClass(clsid)) {
     CheckFixtureTable(clsid, rows);
+    CheckShellRoutes(rows);
+  }
+  if (!tipsOnly && !IsEqualCLSID(clsid, CLSID_NULL)) {
     std::printf("client: the object's interfaces\n");
     std::fflush(stdout);
     CheckObject(clsid, rows);

@@ -1,0 +1,198 @@
+// Writes the registry part of the MSI package as WiX include files, from a
+// registration run against the in-memory registry: the same rows, in the
+// same views, that DllRegisterServer writes, so that the package and the
+// library cannot disagree.
+//
+//   peekwell_msi_rows x64|x86|actions|sequence
+//
+// x64, x86: the RegistryValue elements of that architecture's component.
+//   Its own view's entries (the class, its server, the Approved value) go
+//   in each; the handler keys, which both views share, go in the x64 one.
+// actions, sequence: the uninstall-only deferred custom actions (and their
+//   InstallExecuteSequence rows) that write what unregistration writes,
+//   since the Registry table can only remove on uninstall: the .lnk handler
+//   key goes back to the shell's own class.
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/MemoryRegistry.h"
+#include "shellext/PeekwellRegistration.h"
+
+namespace {
+
+using peekwell::platform::TMemoryRegistry;
+using peekwell::platform::TRegistryRoot;
+using TOp = TMemoryRegistry::TOperation;
+
+// What each component's InprocServer32 names: MSI puts in the installed
+// file's short path, as the library's registration does.
+constexpr std::string_view Placeholder = "<<LibraryPath>>";
+const std::string FileReference[2] = {"[!PeekwellDll64]", "[!PeekwellDll86]"};
+
+// The custom actions' first sequence number: after WriteRegistryValues
+// (5000), and so after RemoveRegistryValues (2600).
+constexpr int FirstSequence = 5005;
+
+struct TRow {
+  TRegistryRoot Root;
+  std::string Key, Name, Data;
+};
+
+// Text that MSI would read as more than plain text is refused: brackets
+// are formatted, a leading # makes a number, a name of + - * is a key
+// operation, and a quote would end a command argument.
+void CheckPlain(const std::string &Text, bool IsName) {
+  if (Text.find_first_of("[]\"") != std::string::npos || (!Text.empty() && Text.front() == '#') ||
+      (IsName && (Text == "+" || Text == "-" || Text == "*")))
+    throw std::runtime_error("not plain registry text: " + Text);
+}
+
+std::string Xml(const std::string &Text) {
+  std::string out;
+  for (const char c : Text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+  return out;
+}
+
+std::string Text(const std::vector<std::uint8_t> &Data) {
+  std::string text(Data.begin(), Data.end());
+  if (text.empty() || text.back() != '\0') throw std::runtime_error("not a REG_SZ value");
+  text.pop_back();
+  return text;
+}
+
+// The values a walk wrote, in order, with the library path put back as
+// its placeholder.
+std::vector<TRow> Written(const TMemoryRegistry &Registry) {
+  std::vector<TRow> rows;
+  for (const auto &record : Registry.Journal()) {
+    if (record.Operation != TOp::SetValue) continue;
+    if (!record.Succeeded) throw std::runtime_error("a write was refused: " + record.Key);
+    if (record.Value.Type != peekwell::platform::TRegistryType::String)
+      throw std::runtime_error("not a string value: " + record.Key);
+    TRow row{record.Root, record.Key, record.Name, Text(record.Value.Data)};
+    CheckPlain(row.Key, false);
+    CheckPlain(row.Name, true);
+    if (row.Data != Placeholder) CheckPlain(row.Data, false);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+// The values the library of view View (0: x64, 1: x86) writes on
+// registration, or on unregistration when it is the last one registered.
+std::vector<TRow> Rows(int View, bool Register) {
+  TMemoryRegistry view64;
+  TMemoryRegistry view86(view64);
+  TMemoryRegistry &registry = View == 0 ? view64 : view86;
+  const peekwell::TRegistrationHost host{std::string(Placeholder), {2, 10}};
+  if (peekwell::UpdateRegistry(Register, registry, host) != S_OK)
+    throw std::runtime_error("the registration failed in memory");
+  return Written(registry);
+}
+
+bool Shared(const TRow &Row) { return peekwell::platform::SharedBetweenViews(Row.Root, Row.Key); }
+
+void PrintComponent(int View) {
+  std::printf("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Include>\n");
+  for (const auto &row : Rows(View, true)) {
+    if (View == 1 && Shared(row)) continue;  // the x64 component writes it
+    const std::string data = row.Data == Placeholder ? FileReference[View] : row.Data;
+    std::printf("  <RegistryValue Root=\"%s\" Key=\"%s\"%s%s%s Value=\"%s\" Type=\"string\"/>\n",
+                row.Root == TRegistryRoot::ClassesRoot ? "HKCR" : "HKLM", Xml(row.Key).c_str(),
+                row.Name.empty() ? "" : " Name=\"", Xml(row.Name).c_str(),
+                row.Name.empty() ? "" : "\"", Xml(data).c_str());
+  }
+  std::printf("</Include>\n");
+}
+
+// The unregistration writes, each as a reg.exe command line of its view.
+std::vector<std::string> RestoreCommands() {
+  std::vector<std::string> commands;
+  for (int view = 0; view < 2; ++view) {
+    for (const auto &row : Rows(view, false)) {
+      if (view == 1 && Shared(row)) continue;
+      if (row.Data == Placeholder) throw std::runtime_error("unregistration names the library");
+      std::string command = "add \"";
+      command += row.Root == TRegistryRoot::ClassesRoot ? "HKCR\\" : "HKLM\\";
+      command += row.Key + "\" ";
+      command += row.Name.empty() ? "/ve" : "/v \"" + row.Name + "\"";
+      command += " /d \"" + row.Data + "\" /f /reg:" + (view == 0 ? "64" : "32");
+      commands.push_back(command);
+    }
+  }
+  return commands;
+}
+
+// Uninstall only, and not the old product's removal in a major upgrade
+// (whose successor writes the keys again).
+constexpr const char *Condition = "REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE";
+
+void PrintActions() {
+  std::printf("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Include>\n");
+  std::printf(
+      "  <CustomAction Id=\"PeekwellFindReg\" Property=\"PeekwellReg\" "
+      "Value=\"[System64Folder]reg.exe\"/>\n");
+  int n = 0;
+  for (const auto &command : RestoreCommands())
+    std::printf(
+        "  <CustomAction Id=\"PeekwellRestore%d\" Property=\"PeekwellReg\" "
+        "ExeCommand=\"%s\" Execute=\"deferred\" Impersonate=\"no\" Return=\"check\"/>\n",
+        ++n, Xml(command).c_str());
+  std::printf("</Include>\n");
+}
+
+void PrintSequence() {
+  std::printf("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Include>\n");
+  const std::string condition = Xml(Condition);
+  std::printf("  <Custom Action=\"PeekwellFindReg\" Sequence=\"%d\">%s</Custom>\n", FirstSequence,
+              condition.c_str());
+  const auto commands = RestoreCommands();
+  for (std::size_t i = 0; i < commands.size(); ++i)
+    std::printf("  <Custom Action=\"PeekwellRestore%zu\" Sequence=\"%zu\">%s</Custom>\n", i + 1,
+                FirstSequence + 1 + i, condition.c_str());
+  std::printf("</Include>\n");
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const std::string what = argc == 2 ? argv[1] : "";
+  try {
+    if (what == "x64") {
+      PrintComponent(0);
+    } else if (what == "x86") {
+      PrintComponent(1);
+    } else if (what == "actions") {
+      PrintActions();
+    } else if (what == "sequence") {
+      PrintSequence();
+    } else {
+      std::fprintf(stderr, "usage: peekwell_msi_rows x64|x86|actions|sequence\n");
+      return 2;
+    }
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "peekwell_msi_rows: %s\n", e.what());
+    return 1;
+  }
+  return 0;
+}
