@@ -54,16 +54,12 @@ bool TTextPreview::Analyze(const platform::TFilePath &FileName) {
 }
 
 bool TTextPreview::Analyze(TByteSource &Source) {
-  Clear();
-  try {
+  return AnalyzeSource(*this, [&] {
     // A read that fails shows as an empty file.
     TBytes head;
     if (Source.Read(0, PreviewBytes, head)) FLines = PreviewLinesOf(AsText(head));
     return true;
-  } catch (...) {
-    Clear();
-    return false;
-  }
+  });
 }
 
 }  // namespace peekwell

@@ -130,7 +130,7 @@ std::optional<std::size_t> FieldOf(std::u16string_view Name) {
 // read. The span stays valid until the next read.
 TBytes Exactly(TByteSource &Source, std::int64_t Offset, std::size_t Count) {
   TBytes out;
-  if (!Source.Read(Offset, Count, out) || out.size() != Count) return {};
+  Source.ReadExact(Offset, Count, out);
   return out;
 }
 
@@ -287,16 +287,12 @@ bool TWMAfile::Analyze(const platform::TFilePath &FileName) {
 }
 
 bool TWMAfile::Analyze(TByteSource &Source) {
-  Clear();
-  try {
+  return AnalyzeSource(*this, [&] {
     FileData data;
     if (!wma::ReadData(Source, data)) return false;
     Apply(data);
     return true;
-  } catch (...) {
-    Clear();
-    return false;
-  }
+  });
 }
 
 void TWMAfile::Apply(const FileData &Data) {

@@ -37,14 +37,14 @@ void ExpectCleared(const TOggVorbis &Ogg) {
   EXPECT_FALSE(Ogg.Corrupted());
 }
 
-// Analyzes Bytes written to a scratch file.
+// Analyzes Bytes in memory.
 struct TAnalyzed {
   bool Result = false;
   TOggVorbis Ogg;
 };
 void AnalyzeBytes(const TByteVec &Bytes, TAnalyzed &Out) {
-  test::TTempDir dir;
-  Out.Result = Out.Ogg.Analyze(dir.Write("t.ogg", Bytes));
+  TMemorySource source(Bytes);
+  Out.Result = Out.Ogg.Analyze(source);
 }
 
 TEST(OggVorbis, ReadsAWholeStream) {
