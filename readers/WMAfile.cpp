@@ -17,7 +17,7 @@ namespace {
 
 // A GUID as ASF stores it: the first three groups little-endian, the last
 // eight bytes as written.
-constexpr TGuid MakeGuid(std::uint32_t D1, std::uint16_t D2, std::uint16_t D3,
+consteval TGuid MakeGuid(std::uint32_t D1, std::uint16_t D2, std::uint16_t D3,
                          std::array<std::uint8_t, 8> D4) {
   return {static_cast<std::uint8_t>(D1),
           static_cast<std::uint8_t>(D1 >> 8),

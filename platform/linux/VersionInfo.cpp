@@ -20,8 +20,8 @@
 
 #include "platform/ByteReader.h"
 #include "platform/CodePage.h"
+#include "platform/PeResource.h"
 #include "platform/linux/LanguageNames.h"
-#include "platform/linux/PeResource.h"
 
 namespace peekwell::platform {
 

@@ -1,14 +1,16 @@
-// The version library's ANSI functions, as they stand. A file whose name the
-// code page cannot hold is read with the wide functions; the data is the
-// same block either way, and VerQueryValueA converts its texts to the code
-// page as it always does.
+// The version library's ANSI functions, as they stand, behind one check. A
+// file whose name the code page cannot hold is read with the wide
+// functions; the data is the same block either way, and VerQueryValueA
+// converts its texts to the code page as it always does.
 #include "platform/VersionInfo.h"
 
 #include <windows.h>
 
 #include <climits>
+#include <vector>
 
 #include "platform/CodePage.h"
+#include "platform/PeResource.h"
 
 namespace peekwell::platform {
 
@@ -27,6 +29,18 @@ LPCWSTR WidePath(const TFilePath &FileName) {
 }  // namespace
 
 std::uint32_t VersionInfoSize(const TFilePath &FileName, std::uint32_t &Handle) {
+  // A PE image whose version resource, or the block in it, does not lie
+  // inside the file is refused before the library reads it: some versions
+  // of the library copy such a block from past the end of the mapped file,
+  // inside the process that asked for the tip. Other files (16-bit
+  // programs, images our walk cannot place) go to the library as they are.
+  std::vector<std::uint8_t> block;
+  std::uint32_t error = 0;
+  if (!pe::ReadVersionBlock(FileName, block, error) && error == oserror::ResourceDataNotFound) {
+    Handle = 0;
+    ::SetLastError(error);
+    return 0;
+  }
   DWORD handle = 0;
   const DWORD size = NeedsWide(FileName)
                          ? ::GetFileVersionInfoSizeW(WidePath(FileName), &handle)
