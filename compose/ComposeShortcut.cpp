@@ -18,23 +18,23 @@ constexpr std::string_view ShellLinkErrorText = "Could not extract shell link in
 void ComposeShortcutTip(const platform::TFilePath &FileName, std::string &Text) {
   Text.clear();
   TShellLinkInfo info;
-  try {
-    ReadShortcut(FileName.Wide(), info);
-    if (!IsBlank(info.TargetPath)) {
-      Text += "Target: ";
-      Text += PathFileNamePart(info.TargetPath);
-      Text += LineBreak;
-      Text += "Location: ";
-      Text += PathFolderPart(info.TargetPath);
-      Text += LineBreak;
-    }
-    AppendListLine(Text, "Arguments: ", info.Arguments);
-    AppendListLine(Text, "Start In: ", info.WorkingFolder);
-    AppendListLine(Text, "Comment: ", info.Description);
-    AppendFooter(Text);
-  } catch (const EShellOleError &) {
+  // An unreadable shortcut is common enough not to cost an exception.
+  if (!TryReadShortcut(FileName.Wide(), info)) {
     Text = ShellLinkErrorText;
+    return;
   }
+  if (!IsBlank(info.TargetPath)) {
+    Text += "Target: ";
+    Text += PathFileNamePart(info.TargetPath);
+    Text += LineBreak;
+    Text += "Location: ";
+    Text += PathFolderPart(info.TargetPath);
+    Text += LineBreak;
+  }
+  AppendListLine(Text, "Arguments: ", info.Arguments);
+  AppendListLine(Text, "Start In: ", info.WorkingFolder);
+  AppendListLine(Text, "Comment: ", info.Description);
+  AppendFooter(Text);
 }
 
 }  // namespace peekwell
