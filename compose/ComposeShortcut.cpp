@@ -18,23 +18,23 @@ constexpr std::string_view ShellLinkErrorText = "Could not extract shell link in
 void ComposeShortcutTip(const std::string &FileName, std::string &Text) {
   Text.clear();
   TShellLinkInfo info;
-  try {
-    ReadShortcut(platform::AnsiToWide(FileName), info);
-    if (!IsBlank(info.TargetPath)) {
-      Text += "Target: ";
-      Text += PathFileNamePart(info.TargetPath);
-      Text += LineBreak;
-      Text += "Location: ";
-      Text += PathFolderPart(info.TargetPath);
-      Text += LineBreak;
-    }
-    AppendListLine(Text, "Arguments: ", info.Arguments);
-    AppendListLine(Text, "Start In: ", info.WorkingFolder);
-    AppendListLine(Text, "Comment: ", info.Description);
-    AppendFooter(Text);
-  } catch (const EShellOleError &) {
+  // An unreadable shortcut is common enough not to cost an exception.
+  if (!TryReadShortcut(platform::AnsiToWide(FileName), info)) {
     Text = ShellLinkErrorText;
+    return;
   }
+  if (!IsBlank(info.TargetPath)) {
+    Text += "Target: ";
+    Text += PathFileNamePart(info.TargetPath);
+    Text += LineBreak;
+    Text += "Location: ";
+    Text += PathFolderPart(info.TargetPath);
+    Text += LineBreak;
+  }
+  AppendListLine(Text, "Arguments: ", info.Arguments);
+  AppendListLine(Text, "Start In: ", info.WorkingFolder);
+  AppendListLine(Text, "Comment: ", info.Description);
+  AppendFooter(Text);
 }
 
 }  // namespace peekwell

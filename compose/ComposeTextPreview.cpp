@@ -20,7 +20,11 @@ void ComposeTextPreviewTip(const std::string &FileName, std::string &Text) {
   if (!preview.Analyze(FileName)) throw std::runtime_error("cannot open " + FileName);
   const auto &lines = preview.Lines();
   if (lines.empty()) Text.append(EmptyText).append(LineBreak);
-  for (const auto &line : lines) Text.append(line).append(LineBreak);
+  for (const auto &line : lines) {
+    Text.append(line.Text);
+    if (line.Cut) Text += PreviewEllipsis;
+    Text.append(LineBreak);
+  }
   if (lines.size() < FooterLineThreshold) Text += LineBreak;
   Text += TipFooter;
 }

@@ -71,6 +71,19 @@ class TFileSource final : public TByteSource {
   bool FBlockAtEnd = false;  // the block read stopped at the end of the file
 };
 
+// The Analyze(Source) of a reader: clears it, runs Read, and clears it
+// again when Read gives false or throws. No exception leaves it.
+template <typename TReader, typename TRead>
+bool AnalyzeSource(TReader &Reader, TRead &&Read) {
+  Reader.Clear();
+  try {
+    if (Read()) return true;
+  } catch (...) {
+  }
+  Reader.Clear();
+  return false;
+}
+
 // The Analyze(FileName) of a reader that decodes from a byte source: clears
 // it, opens the file read-only and analyses it through a TFileSource; false
 // when the file cannot be opened or anything throws, with the reader cleared.
@@ -78,16 +91,12 @@ template <typename TReader>
 bool AnalyzeFile(TReader &Reader, const std::string &FileName,
                  platform::TShare Share = platform::TShare::ReadWrite,
                  std::size_t BlockBytes = TFileSource::BlockSize) {
-  Reader.Clear();
-  try {
+  return AnalyzeSource(Reader, [&] {
     platform::TFile file;
     if (!file.Open(FileName, Share)) return false;
     TFileSource source(file, BlockBytes);
     return Reader.Analyze(source);
-  } catch (...) {
-    Reader.Clear();
-    return false;
-  }
+  });
 }
 
 }  // namespace peekwell

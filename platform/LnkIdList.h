@@ -1,8 +1,9 @@
 // The link target ID list of a shortcut (MS-SHLLINK 2.2): its walk, shared
-// by our .lnk reader and by the structural check made before a file is
+// by our .lnk reader and by the structural checks made before a file is
 // handed to the system's shell-link object (some versions of that object
-// read past the end of a list that is cut short, inside the process that
-// asked for the tip).
+// read past the end of a list that is cut short, or past a volume label
+// that does not end inside its LinkInfo, inside the process that asked for
+// the tip).
 #pragma once
 
 #include <cstddef>
@@ -28,5 +29,12 @@ bool SplitIdList(TBytes List, std::vector<TBytes> &Items,
 // a target ID list, the list lies inside the file and every item in it lies
 // inside the list, up to the zero-size terminator.
 bool LnkIdListIsWhole(TBytes File);
+
+// True when File has no LinkInfo, or its LinkInfo (MS-SHLLINK 2.3) lies
+// inside the file and, when its flags say it has a VolumeID (2.3.1), the
+// VolumeID's fields lie inside the LinkInfo and its volume label (ANSI, or
+// UTF-16 when the label offset is 0x14) starts and ends inside the
+// LinkInfo. File must be a whole link header and ID list (LnkIdListIsWhole).
+bool LnkVolumeIdIsWhole(TBytes File);
 
 }  // namespace peekwell::platform

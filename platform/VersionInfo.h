@@ -48,7 +48,7 @@ bool VersionQueryValue(std::span<std::uint8_t> Data, const std::string &SubBlock
                        TVersionValue &Value);
 
 // VersionQueryValue for several text values of one string table at once:
-// Values[i] (as many as Keys) is the answer for
+// Values[i] (as many as Keys, at most 64) is the answer for
 // "\StringFileInfo\<Table>\<Keys[i]>", or zero (Offset 0, which no answer
 // has: the root block's header is there) where that query fails. The stand-in walks to the table
 // once and over its strings once.

@@ -195,13 +195,7 @@ bool TAPEtag::Analyze(const std::string &FileName) {
 }
 
 bool TAPEtag::Analyze(TByteSource &Source) {
-  Clear();
-  try {
-    if (Read(Source)) return true;
-  } catch (...) {
-  }
-  Clear();
-  return false;
+  return AnalyzeSource(*this, [&] { return Read(Source); });
 }
 
 bool TAPEtag::Read(TByteSource &Source) {

@@ -112,20 +112,15 @@ void TID3v1::Decode(TBytes Block) {
 }
 
 bool TID3v1::Analyze(TByteSource &Source) {
-  Clear();
-  try {
+  return AnalyzeSource(*this, [&] {
     const auto size = Source.Size();
     TBytes block;
     if (size < static_cast<std::int64_t>(BlockSize) ||
-        !Source.Read(size - static_cast<std::int64_t>(BlockSize), BlockSize, block) ||
-        block.size() != BlockSize)
+        !Source.ReadExact(size - static_cast<std::int64_t>(BlockSize), BlockSize, block))
       return false;
     Decode(block);
     return true;
-  } catch (...) {
-    Clear();
-    return false;
-  }
+  });
 }
 
 bool TID3v1::Analyze(const std::string &FileName) { return AnalyzeFile(*this, FileName); }

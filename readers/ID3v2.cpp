@@ -78,13 +78,7 @@ void TID3v2::Clear() {
 bool TID3v2::Analyze(const std::string &FileName) { return AnalyzeFile(*this, FileName); }
 
 bool TID3v2::Analyze(TByteSource &Source) {
-  Clear();
-  try {
-    if (Read(Source)) return true;
-  } catch (...) {
-  }
-  Clear();
-  return false;
+  return AnalyzeSource(*this, [&] { return Read(Source); });
 }
 
 bool TID3v2::Read(TByteSource &Source) {

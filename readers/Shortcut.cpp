@@ -5,6 +5,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/ShellLink.h"
+#include "platform/Unicode.h"
 
 namespace peekwell {
 
@@ -18,19 +19,49 @@ using TTextBuffer = std::array<char, TextBufferSize>;
 
 constexpr std::uint32_t ResolveFlags = platform::ResolveNoUi | platform::ResolveAnyMatch;
 
-void Check(platform::TShellResult Result, const char *Step) {
-  if (Result < 0) throw EShellOleError(std::string("shell link: ") + Step + " failed");
-}
+bool Failed(platform::TShellResult Result) { return Result < 0; }
 
 template <typename TGetter>
-std::string ReadText(TGetter Getter, const char *Step) {
+bool ReadText(TGetter Getter, std::string &Text) {
   TTextBuffer buffer{};
-  Check(Getter(std::span<char>(buffer).first(TextBufferPassed)), Step);
-  return std::string(buffer.data());
+  if (Failed(Getter(std::span<char>(buffer).first(TextBufferPassed)))) return false;
+  Text = buffer.data();
+  return true;
+}
+
+// The steps of reading a shortcut, in order; the name of the first that
+// fails, or nullptr when all succeed.
+const char *ReadShortcutSteps(const std::u16string &LinkFile, TShellLinkInfo &Info) {
+  platform::TShellLink link;  // releases both references on every path
+  if (Failed(link.Create())) return "CoCreateInstance";
+  if (Failed(link.QueryPersistFile())) return "QueryInterface(IPersistFile)";
+  if (Failed(link.Load(LinkFile))) return "Load";
+  if (Failed(link.Resolve(ResolveFlags))) return "Resolve";
+  if (!ReadText([&](std::span<char> b) { return link.GetPath(b, platform::PathUncPriority); },
+                Info.TargetPath))
+    return "GetPath";
+  if (!ReadText([&](std::span<char> b) { return link.GetArguments(b); }, Info.Arguments))
+    return "GetArguments";
+  if (!ReadText([&](std::span<char> b) { return link.GetDescription(b); }, Info.Description))
+    return "GetDescription";
+  if (!ReadText([&](std::span<char> b) { return link.GetWorkingDirectory(b); }, Info.WorkingFolder))
+    return "GetWorkingDirectory";
+  if (!ReadText([&](std::span<char> b) { return link.GetIconLocation(b, Info.IconIndex); },
+                Info.IconPath))
+    return "GetIconLocation";
+  if (Failed(link.GetShowCmd(Info.ShowCommand))) return "GetShowCmd";
+  if (Failed(link.GetHotkey(Info.HotKeyCode))) return "GetHotkey";
+  return nullptr;
 }
 
 // The position after the last separator, or 0.
 std::size_t AfterLastSeparator(std::string_view Path) {
+  // No lead byte is below 0x80: a plain ASCII path is searched from its end.
+  if (platform::IsAscii(Path)) {
+    for (std::size_t i = Path.size(); i-- > 0;)
+      if (Path[i] == '\\' || Path[i] == ':') return i + 1;
+    return 0;
+  }
   std::size_t after = 0;
   for (std::size_t i = 0; i < Path.size(); ++i) {
     const auto b = static_cast<std::uint8_t>(Path[i]);
@@ -46,24 +77,12 @@ std::size_t AfterLastSeparator(std::string_view Path) {
 }  // namespace
 
 void ReadShortcut(const std::u16string &LinkFile, TShellLinkInfo &Info) {
-  platform::TShellLink link;  // releases both references on every path
-  Check(link.Create(), "CoCreateInstance");
-  Check(link.QueryPersistFile(), "QueryInterface(IPersistFile)");
-  Check(link.Load(LinkFile), "Load");
-  Check(link.Resolve(ResolveFlags), "Resolve");
-  Info.TargetPath = ReadText(
-      [&](std::span<char> b) { return link.GetPath(b, platform::PathUncPriority); }, "GetPath");
-  Info.Arguments =
-      ReadText([&](std::span<char> b) { return link.GetArguments(b); }, "GetArguments");
-  Info.Description =
-      ReadText([&](std::span<char> b) { return link.GetDescription(b); }, "GetDescription");
-  Info.WorkingFolder = ReadText([&](std::span<char> b) { return link.GetWorkingDirectory(b); },
-                                "GetWorkingDirectory");
-  Info.IconPath =
-      ReadText([&](std::span<char> b) { return link.GetIconLocation(b, Info.IconIndex); },
-               "GetIconLocation");
-  Check(link.GetShowCmd(Info.ShowCommand), "GetShowCmd");
-  Check(link.GetHotkey(Info.HotKeyCode), "GetHotkey");
+  if (const char *step = ReadShortcutSteps(LinkFile, Info))
+    throw EShellOleError(std::string("shell link: ") + step + " failed");
+}
+
+bool TryReadShortcut(const std::u16string &LinkFile, TShellLinkInfo &Info) {
+  return ReadShortcutSteps(LinkFile, Info) == nullptr;
 }
 
 std::string PathFileNamePart(std::string_view Path) {

@@ -31,6 +31,9 @@ class EShellOleError : public std::runtime_error {
 // any user interface and reads its details into Info. Throws EShellOleError
 // when a step gives a failure code; success codes other than 0 are success.
 void ReadShortcut(const std::u16string &LinkFile, TShellLinkInfo &Info);
+// The same without the exception: false when a step failed (an unreadable
+// shortcut is common for a tip), with Info filled as far as the steps got.
+bool TryReadShortcut(const std::u16string &LinkFile, TShellLinkInfo &Info);
 
 // Everything after the last "\" or ":" (the whole path without either).
 std::string PathFileNamePart(std::string_view Path);

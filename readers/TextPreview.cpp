@@ -18,17 +18,17 @@ std::size_t TrimmedLength(std::string_view Line) {
 
 }  // namespace
 
-std::vector<std::string> PreviewLinesOf(std::string_view Head) {
+std::vector<TPreviewLine> PreviewLineViews(std::string_view Head) {
   const std::string_view text = Head.substr(0, Head.find('\0'));
-  std::vector<std::string> lines;
+  std::vector<TPreviewLine> lines;
   lines.reserve(PreviewLines);
   const auto keep = [&](std::string_view Line) {
     const std::size_t trimmed = TrimmedLength(Line);
     if (trimmed == 0) return;
     if (trimmed > PreviewWidth)
-      lines.push_back(std::string(Line.substr(0, PreviewCut)) + PreviewEllipsis);
+      lines.push_back({Line.substr(0, PreviewCut), true});
     else
-      lines.emplace_back(Line);
+      lines.push_back({Line, false});
   };
   // The next CR and the next LF, each found with one search (memchr) and
   // searched again only once the lines have passed it.
@@ -48,22 +48,31 @@ std::vector<std::string> PreviewLinesOf(std::string_view Head) {
   return lines;
 }
 
+std::vector<std::string> PreviewLinesOf(std::string_view Head) {
+  std::vector<std::string> lines;
+  for (const auto &line : PreviewLineViews(Head)) {
+    lines.emplace_back(line.Text);
+    if (line.Cut) lines.back() += PreviewEllipsis;
+  }
+  return lines;
+}
+
 bool TTextPreview::Analyze(const std::string &FileName) {
   // The block is the read limit: the one read takes what the file holds of it.
   return AnalyzeFile(*this, FileName, platform::TShare::ReadWrite, PreviewBytes);
 }
 
 bool TTextPreview::Analyze(TByteSource &Source) {
-  Clear();
-  try {
+  return AnalyzeSource(*this, [&] {
     // A read that fails shows as an empty file.
     TBytes head;
-    if (Source.Read(0, PreviewBytes, head)) FLines = PreviewLinesOf(AsText(head));
+    if (Source.Read(0, PreviewBytes, head) && !head.empty()) {
+      const std::size_t n = std::min(head.size(), FHead.size());
+      std::copy_n(head.begin(), n, FHead.begin());
+      FLines = PreviewLineViews(std::string_view(FHead.data(), n));
+    }
     return true;
-  } catch (...) {
-    Clear();
-    return false;
-  }
+  });
 }
 
 }  // namespace peekwell

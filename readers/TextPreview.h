@@ -2,6 +2,7 @@
 // of its first bytes, up to the first zero byte, long lines cut.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -26,9 +27,20 @@ inline constexpr char PreviewEllipsis = '\x85';   // the horizontal ellipsis of 
 // blanks.
 std::vector<std::string> PreviewLinesOf(std::string_view Head);
 
+// The same lines as views of Head, nothing copied: a cut line is its first
+// PreviewCut bytes, which the ellipsis follows.
+struct TPreviewLine {
+  std::string_view Text;  // the line as it stands, or its first PreviewCut bytes when Cut
+  bool Cut = false;       // the line was cut: PreviewEllipsis follows Text
+};
+std::vector<TPreviewLine> PreviewLineViews(std::string_view Head);
+
 class TTextPreview {
  public:
   TTextPreview() = default;
+  // The lines view the object's own copy of the bytes read.
+  TTextPreview(const TTextPreview &) = delete;
+  TTextPreview &operator=(const TTextPreview &) = delete;
   void Clear() { FLines.clear(); }
   // Reads the first PreviewBytes bytes of FileName (an ANSI path) in one
   // read, or of the source's data. False when the file cannot be opened; a
@@ -36,11 +48,13 @@ class TTextPreview {
   bool Analyze(const std::string &FileName);
   bool Analyze(TByteSource &Source);
 
-  // The preview lines; empty for an empty or blank file.
-  const std::vector<std::string> &Lines() const { return FLines; }
+  // The preview lines; empty for an empty or blank file. Valid while the
+  // object lives and is not analysed again.
+  const std::vector<TPreviewLine> &Lines() const { return FLines; }
 
  private:
-  std::vector<std::string> FLines;
+  std::array<char, PreviewBytes> FHead;  // the bytes read, as far as the read got
+  std::vector<TPreviewLine> FLines;
 };
 
 }  // namespace peekwell

@@ -1,7 +1,6 @@
 #include "readers/VerInfo.h"
 
 #include <array>
-#include <cstdio>
 #include <string_view>
 
 #include "platform/ByteReader.h"
@@ -33,9 +32,12 @@ constexpr std::array<TFlagBit, 6> FlagBits{{
     {TkyrFileFlag::ffSpecialBuild, 0x20},
 }};
 
+// "%.4X%.4X" of the two 16-bit values.
 std::string FormatTranslation(std::uint32_t Language, std::uint32_t CodePage) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%.4X%.4X", Language & 0xFFFFu, CodePage & 0xFFFFu);
+  constexpr std::string_view Digits = "0123456789ABCDEF";
+  const std::uint32_t both = (Language & 0xFFFFu) << 16 | (CodePage & 0xFFFFu);
+  std::string text(8, '0');
+  for (std::size_t i = 0; i < 8; ++i) text[i] = Digits[both >> (28 - 4 * i) & 0xFu];
   return text;
 }
 

@@ -17,7 +17,7 @@ namespace {
 
 // A GUID as ASF stores it: the first three groups little-endian, the last
 // eight bytes as written.
-constexpr TGuid MakeGuid(std::uint32_t D1, std::uint16_t D2, std::uint16_t D3,
+consteval TGuid MakeGuid(std::uint32_t D1, std::uint16_t D2, std::uint16_t D3,
                          std::array<std::uint8_t, 8> D4) {
   return {static_cast<std::uint8_t>(D1),
           static_cast<std::uint8_t>(D1 >> 8),
@@ -130,7 +130,7 @@ std::optional<std::size_t> FieldOf(std::u16string_view Name) {
 // read. The span stays valid until the next read.
 TBytes Exactly(TByteSource &Source, std::int64_t Offset, std::size_t Count) {
   TBytes out;
-  if (!Source.Read(Offset, Count, out) || out.size() != Count) return {};
+  Source.ReadExact(Offset, Count, out);
   return out;
 }
 
@@ -287,16 +287,12 @@ bool TWMAfile::Analyze(const std::string &FileName) {
 }
 
 bool TWMAfile::Analyze(TByteSource &Source) {
-  Clear();
-  try {
+  return AnalyzeSource(*this, [&] {
     FileData data;
     if (!wma::ReadData(Source, data)) return false;
     Apply(data);
     return true;
-  } catch (...) {
-    Clear();
-    return false;
-  }
+  });
 }
 
 void TWMAfile::Apply(const FileData &Data) {

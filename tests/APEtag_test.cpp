@@ -54,6 +54,12 @@ TByteVec Concat(TByteVec A, const TByteVec &B) {
   return A;
 }
 
+// Analyzes Bytes in memory.
+bool AnalyzeBytes(TAPEtag &Reader, const TByteVec &Bytes) {
+  TMemorySource source(Bytes);
+  return Reader.Analyze(source);
+}
+
 TEST(APEtag, ReadsTheKnownItems) {
   const TApeTagLayout layout{.Items = {
                                  {.Key = "Title", .Value = "A Title"},
@@ -66,10 +72,9 @@ TEST(APEtag, ReadsTheKnownItems) {
                                  {.Key = "Copyright", .Value = "(c) nobody"},
                                  {.Key = "Composer", .Value = "dropped"},
                              }};
-  test::TTempDir dir;
   const auto bytes = ApeFile(layout);
   TAPEtag tag;
-  ASSERT_TRUE(tag.Analyze(dir.Write("t.ape", bytes)));
+  ASSERT_TRUE(AnalyzeBytes(tag, bytes));
   EXPECT_TRUE(tag.TagFound());
   EXPECT_EQ(tag.TagVersion(), 2000);
   EXPECT_EQ(tag.TagSize(), static_cast<std::int32_t>(test::ApeItems(layout).size() + 32));
@@ -133,11 +138,10 @@ TEST(APEtag, FooterPlace) {
        false,
        {}},
   };
-  test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     TAPEtag tag;
-    EXPECT_EQ(tag.Analyze(dir.Write("case.ape", c.Bytes)), c.Result);
+    EXPECT_EQ(AnalyzeBytes(tag, c.Bytes), c.Result);
     EXPECT_EQ(tag.TagFound(), c.Found);
     EXPECT_EQ(FieldsOf(tag), c.Fields);
     if (!c.Found) ExpectCleared(tag);
@@ -218,11 +222,10 @@ TEST(APEtag, ItemScan) {
       {"tag size negative", {.Items = {{.Key = "Title", .Value = "t"}}, .TagSize = -100}, {}},
       {"no header", {.Items = {{.Key = "Title", .Value = "t"}}, .Header = false}, {.Title = "t"}},
   };
-  test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     TAPEtag tag;
-    EXPECT_TRUE(tag.Analyze(dir.Write("case.ape", ApeFile(c.Layout))));
+    EXPECT_TRUE(AnalyzeBytes(tag, ApeFile(c.Layout)));
     EXPECT_TRUE(tag.TagFound());
     EXPECT_EQ(tag.TagSize(), c.Layout.TagSize.value_or(tag.TagSize()));
     EXPECT_EQ(FieldsOf(tag), c.Fields);
@@ -256,13 +259,12 @@ TEST(APEtag, Utf8ForVersionsAbove1000) {
       // C0 A0 is an overlong form of the blank: decoded, it stays at the end.
       {"trimmed before decoding, not after", 2000, " x\xC0\xA0 ", "x "},
   };
-  test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     TAPEtag tag;
     const TApeTagLayout layout{.Items = {{.Key = "Artist", .Value = c.Value}},
                                .Version = c.Version};
-    ASSERT_TRUE(tag.Analyze(dir.Write("case.ape", ApeFile(layout))));
+    ASSERT_TRUE(AnalyzeBytes(tag, ApeFile(layout)));
     EXPECT_EQ(tag.TagVersion(), c.Version);
     EXPECT_EQ(fixtures::Escape(tag.Artist()), fixtures::Escape(c.Artist));
   }
@@ -277,12 +279,11 @@ TEST(APEtag, TrackRule) {
       {"abc", 0},  {"260", 4}, {" 5 ", 5}, {"$1F", 31},        {"0x10", 16},
       {"-1", 255}, {"", 0},    {"/4", 0},  {"99999999999", 0},
   };
-  test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Value);
     TAPEtag tag;
     const TApeTagLayout layout{.Items = {{.Key = "Track", .Value = c.Value}}};
-    ASSERT_TRUE(tag.Analyze(dir.Write("case.ape", ApeFile(layout))));
+    ASSERT_TRUE(AnalyzeBytes(tag, ApeFile(layout)));
     EXPECT_EQ(tag.Track(), c.Track);
   }
 }
@@ -390,10 +391,9 @@ TEST(APEtag, ItemCountCap) {
     layout.Items.push_back({.Key = "X", .Value = std::string(20, 'v')});
   layout.Items.push_back({.Key = "Title", .Value = "last walked"});
   layout.Items.push_back({.Key = "Artist", .Value = "past the cap"});
-  test::TTempDir dir;
   TAPEtag tag;
   platform::ResetFileCounters();
-  ASSERT_TRUE(tag.Analyze(dir.Write("many.ape", ApeFile(layout))));
+  ASSERT_TRUE(AnalyzeBytes(tag, ApeFile(layout)));
   EXPECT_EQ(tag.Title(), "last walked");
   EXPECT_EQ(tag.Artist(), "");
   EXPECT_LE(platform::FileCounters().ReadCalls, 8u);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/Id3Builders.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell::test {
@@ -65,11 +66,7 @@ inline TByteVec ApeTag(const TApeTagLayout &Layout) {
 
 // A 128-byte ID3v1 tag with a title.
 inline TByteVec ID3v1Block(const std::string &Title = "ID3v1 Title") {
-  TByteVec out;
-  Put(out, "TAG");
-  Put(out, Title.substr(0, 30));
-  out.resize(128, 0);
-  return out;
+  return Id3v1Tag({.Title = Title, .Genre = 0});
 }
 
 // Audio bytes (not zero, not "TAG"), then the tag, then an ID3v1 tag if asked.

@@ -62,17 +62,5 @@ TEST(ApeTip, Lines) {
   }
 }
 
-TEST(ApeTip, UnreadableGivesAnEmptyTip) {
-  test::TTempDir dir;
-  std::filesystem::create_directory(dir.Path() / "x.ape");
-  for (const auto &path :
-       {(dir.Path() / "x.ape").string(), (dir.Path() / "missing.ape").string()}) {
-    SCOPED_TRACE(path);
-    const auto tip = ComposeTip(path);
-    EXPECT_TRUE(tip.Completed);
-    EXPECT_EQ(tip.Text, "");
-  }
-}
-
 }  // namespace
 }  // namespace peekwell

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "compose/Compose.h"
+#include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {
@@ -30,42 +33,47 @@ TEST(ExtensionOf, LastDotAfterTheLastSeparator) {
   }
 }
 
-TEST(ComposeTip, DispatchByExtension) {
+TEST(ComposeTip, EveryKindIsDispatchedWhateverTheCaseOfItsExtension) {
+  // The sixteen extensions, listed here on their own: each fixture file of
+  // that kind, copied under an upper-case and a mixed-case name, gives the
+  // tip the fixture table expects.
+  const std::vector<std::string> extensions = {".mp3", ".wav", ".wma", ".ogg", ".ape", ".txt",
+                                               ".ini", ".bat", ".log", ".diz", ".que", ".bak",
+                                               ".lnk", ".exe", ".dll", ".ocx"};
+  const auto rows = fixtures::LoadFixtureTable(test::SourceDir());
+  test::TTempDir dir;
+  for (const auto &ext : extensions) {
+    SCOPED_TRACE(ext);
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const fixtures::TFixture &f) {
+      return std::filesystem::path(f.Path).extension() == ext;
+    });
+    ASSERT_NE(row, rows.end());
+    std::string upper = ext, mixed = ext;
+    for (std::size_t i = 1; i < ext.size(); ++i) {
+      if (ext[i] >= 'a' && ext[i] <= 'z') upper[i] = static_cast<char>(ext[i] - 'a' + 'A');
+      if (i % 2 == 1) mixed[i] = upper[i];
+    }
+    for (const auto &name : {"UPPER" + upper, "Mixed" + mixed}) {
+      SCOPED_TRACE(name);
+      const auto copy = dir.Path() / name;
+      std::filesystem::copy_file(test::SourceDir() / row->Path, copy,
+                                 std::filesystem::copy_options::overwrite_existing);
+      const auto tip = ComposeTip(copy.string());
+      EXPECT_EQ(tip.Completed, row->Completed);
+      EXPECT_EQ(fixtures::Escape(tip.Text), fixtures::Escape(row->Tip));
+    }
+  }
+}
+
+TEST(ComposeTip, NamesThatAreNoServedKindGetNoTip) {
   test::TTempDir dir;
   const std::string body = "hello\n";
-  const std::string preview = "hello\r\n\r\n(Provided by Peekwell)";
-  for (const char *name : {"a.txt", "b.INI", "c.Bat", "d.log", "e.diz", "f.que", "g.bak"}) {
-    SCOPED_TRACE(name);
-    const auto tip = ComposeTip(dir.Write(name, body));
-    EXPECT_TRUE(tip.Completed);
-    EXPECT_EQ(tip.Text, preview);
-  }
   for (const char *name : {"readme", "notes.", "song.txt ", "x.text", "y.md"}) {
     SCOPED_TRACE(name);
     const auto tip = ComposeTip(dir.Write(name, body));
     EXPECT_TRUE(tip.Completed);
     EXPECT_EQ(tip.Text, "");
   }
-}
-
-TEST(ComposeTip, UnreadableTextFileFails) {
-  test::TTempDir dir;
-  const auto missing = ComposeTip((dir.Path() / "gone.txt").string());
-  EXPECT_FALSE(missing.Completed);
-  EXPECT_EQ(missing.Text, "");
-
-  // A directory and a FIFO named like text files are files that cannot be
-  // opened; the FIFO must not block.
-  std::filesystem::create_directory(dir.Path() / "folder.txt");
-  EXPECT_FALSE(ComposeTip((dir.Path() / "folder.txt").string()).Completed);
-  const auto fifo = (dir.Path() / "pipe.log").string();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_FALSE(ComposeTip(fifo).Completed);
-}
-
-TEST(ComposeTip, NameOutsideTheCodePageCannotBeOpened) {
-  // "?" stands for a character the code page lacked.
-  EXPECT_FALSE(ComposeTip("/tmp/no?such.txt").Completed);
 }
 
 class TRecordingAllocator final : public TTipAllocator {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/Id3Builders.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {
@@ -21,22 +22,14 @@ struct TTagLayout {
   unsigned Genre = 17;
 };
 
-void PutField(TByteVec &Out, const std::string &Text, std::size_t Width) {
-  TByteVec field(Width, 0);
-  std::copy_n(Text.begin(), std::min(Text.size(), Width), field.begin());
-  test::Put(Out, field);
-}
-
 TByteVec Id3v1Block(const TTagLayout &s) {
-  TByteVec b;
-  PutField(b, s.Magic, 3);
-  PutField(b, s.Title, 30);
-  PutField(b, s.Artist, 30);
-  PutField(b, s.Album, 30);
-  PutField(b, s.Year, 4);
-  PutField(b, s.Comment, 30);
-  test::PutU8(b, s.Genre);
-  return b;
+  return test::Id3v1Tag({.Magic = s.Magic,
+                         .Title = s.Title,
+                         .Artist = s.Artist,
+                         .Album = s.Album,
+                         .Year = s.Year,
+                         .Comment = s.Comment,
+                         .Genre = s.Genre});
 }
 
 // A 28-byte comment, then the v1.1 separator and track bytes.

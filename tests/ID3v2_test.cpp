@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "tests/Id3Builders.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {
@@ -13,54 +14,11 @@ namespace {
 using namespace std::string_literals;
 using test::TByteVec;
 
-struct TFrame {
-  std::string Id;
-  std::string Body;
-  std::optional<std::uint32_t> Size{};  // the size field, when it is not the body's size
-};
-
-// Text frame body in encoding 0 (or another encoding byte).
-std::string Text(const std::string &Value, char Encoding = '\0') { return Encoding + Value; }
-
-void PutSyncSafe(TByteVec &Out, std::uint32_t Value) {
-  for (int shift = 21; shift >= 0; shift -= 7) test::PutU8(Out, (Value >> shift) & 0x7F);
-}
-
-// One ID3v2 tag: header, frames, padding. The size field covers frames and
-// padding unless given.
-struct TTagLayout {
-  int Version = 3;
-  unsigned Flags = 0;
-  std::vector<TFrame> Frames;
-  std::size_t Padding = 0;
-  std::optional<std::uint32_t> Size{};
-};
-
-TByteVec Id3v2Tag(const TTagLayout &s) {
-  TByteVec frames;
-  for (const auto &f : s.Frames) {
-    test::Put(frames, f.Id);
-    const std::uint32_t size = f.Size.value_or(static_cast<std::uint32_t>(f.Body.size()));
-    if (s.Version == 2) {
-      test::PutU24BE(frames, size);
-    } else {
-      if (s.Version == 4)
-        PutSyncSafe(frames, size);
-      else
-        test::PutU32BE(frames, size);
-      test::PutU16BE(frames, 0);  // flags
-    }
-    test::Put(frames, f.Body);
-  }
-  test::PutZeros(frames, s.Padding);
-  TByteVec tag;
-  test::Put(tag, "ID3");
-  test::PutU8(tag, s.Version);
-  test::PutU8(tag, 0);  // revision
-  test::PutU8(tag, s.Flags);
-  PutSyncSafe(tag, s.Size.value_or(static_cast<std::uint32_t>(frames.size())));
-  test::Put(tag, frames);
-  return tag;
+using TFrame = test::TId3v2Frame;
+using TTagLayout = test::TId3v2Layout;
+using test::Id3v2Tag;
+std::string Text(const std::string &Value, char Encoding = '\0') {
+  return test::Id3Text(Value, Encoding);
 }
 
 TByteVec WithAudio(TByteVec Tag, std::size_t Audio = 64) {

@@ -61,6 +61,42 @@ TEST(LnkIdList, WholeListsPassCutOnesFail) {
   }
 }
 
+TEST(LnkIdList, VolumeLabelsEndInsideTheLinkInfo) {
+  // No ID list: the LinkInfo starts right after the header, and its
+  // VolumeID right after the LinkInfo header (0x1C bytes).
+  const TByteVec good =
+      test::LnkFile({.LinkInfo = test::LinkInfo({.LocalBasePath = "C:\\app.exe"})});
+  constexpr std::size_t Info = 0x4C, Volume = Info + 0x1C, Label = Volume + 0x10;
+  // A LinkInfo cut right after the VolumeID's label byte, made non-zero.
+  TByteVec Unterminated(good.begin(), good.begin() + Label + 1);
+  Unterminated[Label] = 'D';
+  Unterminated[Info] = static_cast<std::uint8_t>(Label + 1 - Info);
+  struct Case {
+    const char *Name;
+    TByteVec Bytes;
+    bool Whole;
+  } cases[] = {
+      {"a full link", good, true},
+      {"no LinkInfo", Link(test::IdList({test::RootItem(test::MyComputerClsid)})), true},
+      {"a LinkInfo without a VolumeID",
+       test::LnkFile({.LinkInfo = test::LinkInfo({.NetName = "\\\\server\\share"})}), true},
+      // The VolumeID's own size is not what bounds the label: the LinkInfo is.
+      {"VolumeID size too small", Patched(good, Volume, {0x04}), true},
+      {"a label that runs on into the local path", Patched(good, Label, {'D'}), true},
+      {"label offset past the LinkInfo", Patched(good, Volume + 12, {0x40}), false},
+      {"VolumeID offset past the LinkInfo", Patched(good, Info + 12, {0xF0}), false},
+      {"LinkInfo past the end of the file", Patched(good, Info, {0xFF, 0xFF}), false},
+      // A UTF-16 label whose offset field is the first bytes of the local path.
+      {"UTF-16 label mark", Patched(good, Volume + 12, {0x14}), false},
+      // The LinkInfo ends right after the label, which has no zero.
+      {"label without its zero at the end of the LinkInfo", Unterminated, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(LnkVolumeIdIsWhole(c.Bytes), c.Whole);
+  }
+}
+
 TEST(LnkIdList, EveryShortcutThatGivesATipPasses) {
   for (const auto &f : fixtures::LoadFixtureTable(test::SourceDir())) {
     if (!f.Path.ends_with(".lnk") || f.Tip == "Could not extract shell link info...") continue;
@@ -68,6 +104,7 @@ TEST(LnkIdList, EveryShortcutThatGivesATipPasses) {
     std::ifstream in(test::SourceDir() / f.Path, std::ios::binary);
     const TByteVec bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(LnkIdListIsWhole(bytes));
+    EXPECT_TRUE(LnkVolumeIdIsWhole(bytes));
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "tests/Id3Builders.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {
@@ -77,26 +78,13 @@ TByteVec VbriAt(std::size_t FrameOffset, std::uint32_t FrameCount, std::uint32_t
   return p;
 }
 
+// An ID3v2 tag of TotalSize bytes: a title frame and padding.
 TByteVec Id3v2(std::size_t TotalSize, const std::string &Title = "Song") {
-  TByteVec t = {'I', 'D', '3', 3, 0, 0};
-  const std::uint32_t body = static_cast<std::uint32_t>(TotalSize - 10);
-  for (int shift = 21; shift >= 0; shift -= 7) test::PutU8(t, (body >> shift) & 0x7F);
-  test::Put(t, "TIT2");
-  test::PutU32BE(t, static_cast<std::uint32_t>(Title.size() + 1));
-  test::PutU16BE(t, 0);
-  test::PutU8(t, 0);
-  test::Put(t, Title);
-  t.resize(TotalSize, 0);
-  return t;
+  return test::Id3v2Tag(
+      {.Frames = {{"TIT2", test::Id3Text(Title)}}, .Padding = TotalSize - 21 - Title.size()});
 }
 
-TByteVec Id3v1(const std::string &Title = "Old") {
-  TByteVec t(128, 0);
-  std::copy_n("TAG", 3, t.begin());
-  std::copy(Title.begin(), Title.end(), t.begin() + 3);
-  t[127] = 255;
-  return t;
-}
+TByteVec Id3v1(const std::string &Title = "Old") { return test::Id3v1Tag({.Title = Title}); }
 
 // Fills Out with whole frames of h up to Size bytes, the rest zero.
 void FillFrames(TByteVec &Out, const THeader &h, std::size_t Size) {

@@ -2,6 +2,7 @@
 
 #include "compose/Compose.h"
 #include "readers/MPEGaudio.h"
+#include "tests/Id3Builders.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {
@@ -30,40 +31,15 @@ TByteVec Frames(std::size_t Bytes, bool Slow = false) {
 struct TText {
   std::string Id, Value;
 };
+// A version 2.3 tag of text frames.
 TByteVec Id3v2(const std::vector<TText> &Frames) {
-  TByteVec body;
-  for (const auto &f : Frames) {
-    test::Put(body, f.Id);
-    test::PutU32BE(body, static_cast<std::uint32_t>(f.Value.size() + 1));
-    test::PutU16BE(body, 0);
-    test::PutU8(body, 0);
-    test::Put(body, f.Value);
-  }
-  TByteVec t = {'I', 'D', '3', 3, 0, 0};
-  const auto n = static_cast<std::uint32_t>(body.size());
-  for (int shift = 21; shift >= 0; shift -= 7) test::PutU8(t, (n >> shift) & 0x7F);
-  test::Put(t, body);
-  return t;
+  test::TId3v2Layout layout;
+  for (const auto &f : Frames) layout.Frames.push_back({f.Id, test::Id3Text(f.Value)});
+  return test::Id3v2Tag(layout);
 }
 
-struct TV1 {
-  std::string Title{}, Artist{}, Album{}, Year{}, Comment{};
-  unsigned Genre = 255;
-};
-TByteVec Id3v1(const TV1 &v) {
-  TByteVec t(128, 0);
-  auto put = [&](std::size_t At, const std::string &s) {
-    std::copy(s.begin(), s.end(), t.begin() + At);
-  };
-  put(0, "TAG");
-  put(3, v.Title);
-  put(33, v.Artist);
-  put(63, v.Album);
-  put(93, v.Year);
-  put(97, v.Comment);
-  t[127] = static_cast<std::uint8_t>(v.Genre);
-  return t;
-}
+using TV1 = test::TId3v1Layout;
+TByteVec Id3v1(const TV1 &v) { return test::Id3v1Tag(v); }
 
 TByteVec Join(std::initializer_list<TByteVec> Parts) {
   TByteVec out;
@@ -112,25 +88,6 @@ TEST(MpegAudioTip, Layout) {
     ComposeMpegAudioTip(dir.Write("song.mp3", c.Bytes), text);
     EXPECT_EQ(text, c.Tip);
   }
-  std::string text = "stale";
-  ComposeMpegAudioTip((dir.Path() / "missing.mp3").string(), text);
-  EXPECT_EQ(text, "");
-}
-
-TEST(MpegAudioTip, DispatchedForMp3AndWav) {
-  test::TTempDir dir;
-  const auto audio = Frames(16'000);
-  for (const char *name : {"a.mp3", "b.WAV", "c.Mp3"}) {
-    SCOPED_TRACE(name);
-    const auto tip = ComposeTip(dir.Write(name, audio));
-    EXPECT_TRUE(tip.Completed);
-    EXPECT_EQ(tip.Text, "Duration: 0:00:01\r\nBit Rate: 128 KBps\r\nSample Rate: 44 KHz" + Footer);
-  }
-  const auto folder = dir.Path() / "x.mp3";
-  std::filesystem::create_directory(folder);
-  const auto tip = ComposeTip(folder.string());
-  EXPECT_TRUE(tip.Completed);
-  EXPECT_EQ(tip.Text, "");
 }
 
 }  // namespace

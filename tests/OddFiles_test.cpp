@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -39,6 +40,26 @@ void ExpectUnreadable(const std::string &Path, const TUnreadable &Kind) {
   const auto tip = ComposeTip(Path);
   EXPECT_EQ(tip.Completed, Kind.Completed);
   EXPECT_EQ(tip.Text, Kind.Text);
+}
+
+TEST(OddFiles, EachComposerEmptiesItsTextOrThrowsForAMissingFile) {
+  // The composer itself, not the dispatch: what it had in Text goes, and
+  // only the text preview reports the failure by throwing.
+  test::TTempDir dir;
+  for (const auto &k : Kinds) {
+    SCOPED_TRACE(k.Extension);
+    const auto kind =
+        std::find_if(ServedKinds.begin(), ServedKinds.end(),
+                     [&](const TServedKind &s) { return s.Extension == k.Extension; });
+    ASSERT_NE(kind, ServedKinds.end());
+    std::string text = "stale";
+    const auto path = (dir.Path() / (std::string("missing") + k.Extension)).string();
+    if (k.Completed)
+      EXPECT_NO_THROW(kind->Composer(path, text));
+    else
+      EXPECT_ANY_THROW(kind->Composer(path, text));
+    EXPECT_EQ(text, k.Text);
+  }
 }
 
 TEST(OddFiles, MissingDirectoryFifoSocket) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/Id3Builders.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell::test {
@@ -111,25 +112,7 @@ inline TByteVec OggFile(const OggFileFields &F) {
 
 // An ID3v2.3 tag: header, one TIT2 frame, Padding zero bytes.
 inline TByteVec ID3v23Tag(const std::string &Title, std::size_t Padding) {
-  TByteVec frame;
-  Put(frame, "TIT2");                                             // frame identifier
-  PutU32BE(frame, static_cast<std::uint32_t>(1 + Title.size()));  // body size
-  PutU16BE(frame, 0);                                             // flags
-  PutU8(frame, 0);                                                // encoding ISO-8859-1
-  Put(frame, Title);
-  PutZeros(frame, Padding);
-  const auto size = static_cast<std::uint32_t>(frame.size());
-  TByteVec out;
-  Put(out, "ID3");                  // identifier
-  PutU8(out, 3);                    // major version
-  PutU8(out, 0);                    // revision
-  PutU8(out, 0);                    // flags
-  PutU8(out, (size >> 21) & 0x7F);  // size, 7 bits per byte
-  PutU8(out, (size >> 14) & 0x7F);
-  PutU8(out, (size >> 7) & 0x7F);
-  PutU8(out, size & 0x7F);
-  Put(out, frame);
-  return out;
+  return Id3v2Tag({.Frames = {{"TIT2", Id3Text(Title)}}, .Padding = Padding});
 }
 
 }  // namespace peekwell::test

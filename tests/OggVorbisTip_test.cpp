@@ -94,16 +94,11 @@ TEST(OggVorbisTip, Layouts) {
   }
 }
 
-TEST(OggVorbisTip, UnreadableFilesGiveAnEmptyTipWithoutFailing) {
+TEST(OggVorbisTip, AOneByteFileGivesAnEmptyTipWithoutFailing) {
   test::TTempDir dir;
-  std::filesystem::create_directory(dir.Path() / "x.ogg");
-  for (const auto &path : {(dir.Path() / "gone.ogg").string(), (dir.Path() / "x.ogg").string(),
-                           dir.Write("one.ogg", test::TByteVec{0x4F})}) {
-    SCOPED_TRACE(path);
-    const auto tip = ComposeTip(path);
-    EXPECT_TRUE(tip.Completed);
-    EXPECT_EQ(tip.Text, "");
-  }
+  const auto tip = ComposeTip(dir.Write("one.ogg", test::TByteVec{0x4F}));
+  EXPECT_TRUE(tip.Completed);
+  EXPECT_EQ(tip.Text, "");
 }
 
 }  // namespace

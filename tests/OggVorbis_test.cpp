@@ -35,14 +35,14 @@ void ExpectCleared(const TOggVorbis &Ogg) {
   EXPECT_FALSE(Ogg.Corrupted());
 }
 
-// Analyzes Bytes written to a scratch file.
+// Analyzes Bytes in memory.
 struct TAnalyzed {
   bool Result = false;
   TOggVorbis Ogg;
 };
 void AnalyzeBytes(const TByteVec &Bytes, TAnalyzed &Out) {
-  test::TTempDir dir;
-  Out.Result = Out.Ogg.Analyze(dir.Write("t.ogg", Bytes));
+  TMemorySource source(Bytes);
+  Out.Result = Out.Ogg.Analyze(source);
 }
 
 TEST(OggVorbis, ReadsAWholeStream) {
@@ -418,6 +418,8 @@ TEST(FindLastGranule, BackwardWindows) {
       {"no page", Tail(N, {}), 0},
       {"last possible start, size - 14", Tail(N, {{N - 14, 77}}), 77},
       {"granule cut by the end of the file", Tail(N, {{N - 10, 77}}), 0},
+      {"a cut-off last page ends the search: no earlier page is taken",
+       Tail(N, {{N - 1000, 5}, {N - 10, 77}}), 0},
       {"latest window wins", Tail(N, {{N - 5000, 1}, {N - 300, 2}}), 2},
       {"earliest match within one window", Tail(N, {{N - 250, 1}, {N - 20, 2}}), 1},
       {"windows overlap by one start", Tail(N, {{N - 250, 1}, {N - 490, 2}}), 1},

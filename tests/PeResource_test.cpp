@@ -1,6 +1,6 @@
 // Our stand-in for the version library on Linux: finding the resource in the
 // PE file, walking the VS_VERSIONINFO tree, and the language names.
-#include "platform/linux/PeResource.h"
+#include "platform/PeResource.h"
 
 #include <gtest/gtest.h>
 

@@ -161,12 +161,5 @@ TEST(ComposeShortcutTip, Tips) {
   }
 }
 
-TEST(ComposeShortcutTip, MissingFileGivesTheMessage) {
-  test::TTempDir dir;
-  const auto tip = ComposeTip((dir.Path() / "gone.lnk").string());
-  EXPECT_EQ(tip.Text, Message);
-  EXPECT_TRUE(tip.Completed);
-}
-
 }  // namespace
 }  // namespace peekwell

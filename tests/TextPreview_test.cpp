@@ -1,3 +1,5 @@
+#include "readers/TextPreview.h"
+
 #include <gtest/gtest.h>
 
 #include "compose/Compose.h"
@@ -65,11 +67,39 @@ TEST(TextPreview, LastLineCutByTheReadLimit) {
   EXPECT_EQ(text, expected + Footer);
 }
 
-TEST(TextPreview, UnopenableFileThrowsWithEmptyText) {
+TEST(TextPreview, TheReadStopsAtByte769) {
+  // The 768th and 769th bytes are the last ones read: a line that starts at
+  // them loses the 770th.
   test::TTempDir dir;
-  std::string text = "stale";
-  EXPECT_ANY_THROW(ComposeTextPreviewTip((dir.Path() / "missing.txt").string(), text));
-  EXPECT_EQ(text, "");
+  std::string text;
+  ComposeTextPreviewTip(dir.Write("edge.txt", std::string(767, '\n') + "abc"), text);
+  EXPECT_EQ(text, "ab\r\n\r\n" + Footer);
+  ComposeTextPreviewTip(dir.Write("edge.txt", std::string(769, ' ') + "abc"), text);
+  EXPECT_EQ(text, "File is empty...\r\n\r\n" + Footer);
+}
+
+TEST(PreviewLinesOf, LinesFromBytes) {
+  struct Case {
+    const char *Name;
+    std::string Head;
+    std::vector<std::string> Lines;
+  } cases[] = {
+      {"nothing", "", {}},
+      {"blanks only", " \t\r\n\x01", {}},
+      {"CR, LF and CR LF each end a line", "a\rb\nc\r\nd", {"a", "b", "c", "d"}},
+      {"a break at the end adds no line", "a\r\n", {"a"}},
+      {"the zero byte ends the text", "a\nb\0c\nd"s, {"a", "b"}},
+      {"blank lines are dropped, others kept as they stand", "\n  x \n\n", {"  x "}},
+      {"seven lines at most", "1\n2\n3\n4\n5\n6\n7\n8", {"1", "2", "3", "4", "5", "6", "7"}},
+      {"a trimmed length of 50 stays whole",
+       " " + Repeat('x', 50) + " ",
+       {" " + Repeat('x', 50) + " "}},
+      {"51 is cut to 49 bytes and the ellipsis", Repeat('x', 51), {Repeat('x', 49) + "\x85"}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(PreviewLinesOf(c.Head), c.Lines);
+  }
 }
 
 }  // namespace

@@ -85,16 +85,5 @@ TEST(VersionTip, NotFound) {
   }
 }
 
-TEST(VersionTip, DispatchedForProgramsAndLibraries) {
-  test::TTempDir dir;
-  const auto image = test::PeWithVersion().Bytes;
-  for (const char *name : {"a.exe", "b.DLL", "c.ocx"}) {
-    SCOPED_TRACE(name);
-    const auto tip = ComposeTip(dir.Write(name, image));
-    EXPECT_TRUE(tip.Completed);
-    EXPECT_EQ(tip.Text.rfind("File Version: 1.2.3.4\r\n", 0), 0u);
-  }
-}
-
 }  // namespace
 }  // namespace peekwell

@@ -29,6 +29,12 @@ void ExpectCleared(const TWMAfile &W) {
 }
 
 // A file with every field, analysed from a scratch file.
+// Analyzes Bytes in memory.
+bool AnalyzeBytes(TWMAfile &Reader, const TByteVec &Bytes) {
+  TMemorySource source(Bytes);
+  return Reader.Analyze(source);
+}
+
 TEST(WMAfile, ReadsEveryField) {
   const auto bytes =
       File(Audio({ContentDescription({.Title = u"Song",
@@ -39,9 +45,8 @@ TEST(WMAfile, ReadsEveryField) {
                   ExtendedContent({Text(u"WM/AlbumTitle", u"Record"), Text(u"WM/TRACK", u"7"),
                                    Text(u"WM/Year", u"2003"), Text(u"WM/Genre", u"Rock")})},
                  {.MaxBitRate = 64000}, {.Channels = 1, .SampleRate = 22050, .ByteRate = 8000}));
-  test::TTempDir dir;
   TWMAfile w;
-  ASSERT_TRUE(w.Analyze(dir.Write("song.wma", bytes)));
+  ASSERT_TRUE(AnalyzeBytes(w, bytes));
   EXPECT_TRUE(w.IsValid());
   EXPECT_EQ(w.FileSize(), static_cast<std::int64_t>(bytes.size()));
   EXPECT_EQ(w.ChannelModeID(), 1);
@@ -58,11 +63,10 @@ TEST(WMAfile, ReadsEveryField) {
 }
 
 TEST(WMAfile, ContentDescriptionAlone) {
-  test::TTempDir dir;
   TWMAfile w;
-  ASSERT_TRUE(w.Analyze(dir.Write(
-      "cd.wma", File(Audio({ContentDescription(
-                    {.Title = u"T", .Author = u"A", .Copyright = u"C", .Description = u"D"})})))));
+  ASSERT_TRUE(AnalyzeBytes(
+      w, File(Audio({ContentDescription(
+             {.Title = u"T", .Author = u"A", .Copyright = u"C", .Description = u"D"})}))));
   EXPECT_TRUE(w.IsValid());
   EXPECT_EQ(w.Title(), u"T");
   EXPECT_EQ(w.Artist(), u"A");
@@ -195,11 +199,10 @@ TEST(WMAfile, TextFields) {
        &TWMAfile::Genre,
        u"Kept"},
   };
-  test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     TWMAfile w;
-    ASSERT_TRUE(w.Analyze(dir.Write("t.wma", File(Audio(c.Objects)))));
+    ASSERT_TRUE(AnalyzeBytes(w, File(Audio(c.Objects))));
     ASSERT_TRUE(w.IsValid());
     EXPECT_EQ((w.*c.Field)(), c.Expected);
   }
@@ -217,11 +220,10 @@ TEST(WMAfile, TrackNumber) {
       {{Text(u"WM/TrackNumber", u"5")}, 0},  // only the exact name
       {{Dword(u"WM/Track", 9)}, 0},
   };
-  test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "expected " << c.Track);
     TWMAfile w;
-    ASSERT_TRUE(w.Analyze(dir.Write("t.wma", File(Audio({ExtendedContent(c.Descriptors)})))));
+    ASSERT_TRUE(AnalyzeBytes(w, File(Audio({ExtendedContent(c.Descriptors)}))));
     EXPECT_EQ(w.Track(), c.Track);
   }
 }
@@ -254,12 +256,11 @@ TEST(WMAfile, ValidityRanges) {
       {"byte rate 39999", 128000, {.ByteRate = 39999}, true},
       {"byte rate 40000", 128000, {.ByteRate = 40000}, false},
   };
-  test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     TWMAfile w;
-    ASSERT_TRUE(w.Analyze(dir.Write(
-        "v.wma", File(Audio({ContentDescription({.Title = u"T"})}, {c.MaxBitRate}, c.Stream)))));
+    ASSERT_TRUE(AnalyzeBytes(
+        w, File(Audio({ContentDescription({.Title = u"T"})}, {c.MaxBitRate}, c.Stream))));
     if (c.Valid) {
       EXPECT_TRUE(w.IsValid());
       EXPECT_EQ(w.Title(), u"T");
@@ -290,11 +291,10 @@ TEST(WMAfile, WhichObjectsCount) {
        {fileProps, Object(FilePropertiesId, TByteVec(60, 0xFF)), stereo},
        true},
   };
-  test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     TWMAfile w;
-    ASSERT_TRUE(w.Analyze(dir.Write("o.wma", File({c.Objects}))));
+    ASSERT_TRUE(AnalyzeBytes(w, File({c.Objects})));
     EXPECT_EQ(w.IsValid(), c.Valid);
   }
 }
@@ -312,14 +312,13 @@ TEST(WMAfile, DurationAndBitRate) {
       {1000, 8000, 39999, 1.0, 319},
       {1000, 319999, 125, 8000.0 / 319999, 1},
   };
-  test::TTempDir dir;
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << c.FileBytes << " bytes at " << c.MaxBitRate);
     auto bytes = File(Audio({}, {c.MaxBitRate}, {.ByteRate = c.ByteRate}));
     ASSERT_LE(bytes.size(), c.FileBytes);
     bytes.resize(c.FileBytes, 0);
     TWMAfile w;
-    ASSERT_TRUE(w.Analyze(dir.Write("d.wma", bytes)));
+    ASSERT_TRUE(AnalyzeBytes(w, bytes));
     EXPECT_DOUBLE_EQ(w.Duration(), c.Duration);
     EXPECT_EQ(w.BitRate(), c.BitRate);
   }
@@ -395,7 +394,7 @@ TEST(WMAfile, MalformedFiles) {
     SCOPED_TRACE(c.Name);
     TWMAfile w;
     ASSERT_TRUE(w.Analyze(goodPath));  // stale values must go
-    EXPECT_EQ(w.Analyze(dir.Write("m.wma", c.Bytes)), c.Result);
+    EXPECT_EQ(AnalyzeBytes(w, c.Bytes), c.Result);
     EXPECT_EQ(w.IsValid(), c.Valid);
     if (!c.Valid) ExpectCleared(w);
   }
@@ -456,10 +455,9 @@ TEST(WMAfile, OversizedDescriptorObject) {
   std::vector<TDescriptor> d{Text(u"WM/Genre", u"Early")};
   for (int i = 0; i < 20; ++i) d.push_back(Binary(u"WM/Picture", 60000));
   d.push_back(Text(u"WM/Year", u"Late"));
-  test::TTempDir dir;
   TWMAfile w;
-  ASSERT_TRUE(w.Analyze(dir.Write(
-      "o.wma", File(Audio({ExtendedContent(d), ContentDescription({.Title = u"After"})})))));
+  ASSERT_TRUE(
+      AnalyzeBytes(w, File(Audio({ExtendedContent(d), ContentDescription({.Title = u"After"})}))));
   EXPECT_EQ(w.Genre(), u"Early");
   EXPECT_EQ(w.Year(), u"");
   EXPECT_EQ(w.Title(), u"After");

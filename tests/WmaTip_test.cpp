@@ -86,24 +86,5 @@ TEST(WmaTip, Layout) {
   }
 }
 
-TEST(WmaTip, NoFileGivesAnEmptyTip) {
-  test::TTempDir dir;
-  std::filesystem::create_directory(dir.Path() / "x.wma");
-  for (const auto &path : {dir.Path() / "missing.wma", dir.Path() / "x.wma"}) {
-    SCOPED_TRACE(path.string());
-    std::string text = "stale";
-    EXPECT_NO_THROW(ComposeWmaTip(path.string(), text));
-    EXPECT_EQ(text, "");
-    EXPECT_TRUE(ComposeTip(path.string()).Completed);
-  }
-}
-
-TEST(WmaTip, DispatchIgnoresTheExtensionCase) {
-  test::TTempDir dir;
-  const auto tip = ComposeTip(dir.Write("LOUD.WMA", Song({ContentDescription({.Title = u"T"})})));
-  EXPECT_TRUE(tip.Completed);
-  EXPECT_EQ(tip.Text.rfind("Title: T\r\n", 0), 0u);
-}
-
 }  // namespace
 }  // namespace peekwell

@@ -3,6 +3,7 @@
 // for the C1 control characters of the same number, both ways.
 #include "platform/CodePage.h"
 
+#include <algorithm>
 #include <array>
 
 namespace peekwell::platform {
@@ -17,7 +18,7 @@ constexpr std::array<char16_t, 32> HighControls{
 
 constexpr char DefaultChar = '?';
 
-char ToAnsi(char16_t Unit) {
+inline char ToAnsi(char16_t Unit) {
   if (Unit < 0x80 || (Unit >= 0xA0 && Unit <= 0xFF)) return static_cast<char>(Unit);
   for (std::size_t i = 0; i < HighControls.size(); ++i)
     if (HighControls[i] == Unit) return static_cast<char>(0x80 + i);
@@ -41,9 +42,17 @@ std::size_t AnsiToWideInto(std::string_view Ansi, std::span<char16_t> Out) {
     to[i] = from[i];
     controls |= static_cast<unsigned char>((from[i] & 0xE0) == 0x80);
   }
-  if (controls != 0)
-    for (std::size_t i = 0; i < n; ++i)
-      if (from[i] >= 0x80 && from[i] <= 0x9F) to[i] = HighControls[from[i] - 0x80];
+  // Only the chunks of 16 bytes that hold such a byte are mapped one by one.
+  constexpr std::size_t Chunk = 16;
+  for (std::size_t at = 0; controls != 0 && at < n; at += Chunk) {
+    const std::size_t end = std::min(n, at + Chunk);
+    unsigned char here = 0;
+    for (std::size_t i = at; i < end; ++i)
+      here |= static_cast<unsigned char>((from[i] & 0xE0) == 0x80);
+    if (here == 0) continue;
+    for (std::size_t i = at; i < end; ++i)
+      if ((from[i] & 0xE0) == 0x80) to[i] = HighControls[from[i] - 0x80];
+  }
   return n;
 }
 

@@ -93,26 +93,42 @@ bool Equal(TBytes Data, const std::array<std::uint8_t, 16> &Id) {
 // A zero-terminated ANSI text from the reader's position; the terminator
 // must lie inside the data.
 std::string AnsiZ(TByteReader &Reader) {
-  std::string text;
-  while (Reader.Ok() && Reader.Remaining() > 0) {
-    const std::uint8_t b = Reader.U8();
-    if (b == 0) return text;
-    text.push_back(static_cast<char>(b));
+  if (!Reader.Ok()) return {};
+  const std::string_view rest = AsText(Reader.Data().subspan(Reader.Position()));
+  const std::size_t zero = rest.find('\0');
+  if (zero == std::string_view::npos) {
+    Reader.Skip(rest.size());
+    Reader.Skip(1);  // no terminator: fail
+    return {};
   }
-  Reader.Skip(1);  // no terminator: fail
-  return {};
+  Reader.Skip(zero + 1);
+  return std::string(rest.substr(0, zero));
+}
+
+// Count UTF-16LE units of Bytes as text, converted to ANSI (Windows-1252,
+// one byte per unit) in one pass.
+std::string WideText(TBytes Bytes, std::size_t Count) {
+  std::string text(Count, '\0');
+  for (std::size_t i = 0; i < Count; ++i) {
+    const auto unit = static_cast<char16_t>(Bytes[2 * i] | Bytes[2 * i + 1] << 8);
+    text[i] = unit < 0x80 ? static_cast<char>(unit) : WideToAnsi(std::u16string_view(&unit, 1))[0];
+  }
+  return text;
 }
 
 // The same for UTF-16, converted to ANSI.
 std::string WideZ(TByteReader &Reader) {
-  std::u16string text;
-  while (Reader.Ok() && Reader.Remaining() >= 2) {
-    const auto unit = static_cast<char16_t>(Reader.U16LE());
-    if (unit == 0) return WideToAnsi(text);
-    text.push_back(unit);
+  if (!Reader.Ok()) return {};
+  const TBytes rest = Reader.Data().subspan(Reader.Position());
+  std::size_t units = 0;
+  while (2 * units + 1 < rest.size() && (rest[2 * units] | rest[2 * units + 1]) != 0) ++units;
+  if (2 * units + 1 >= rest.size()) {
+    Reader.Skip(rest.size() & ~std::size_t{1});
+    Reader.Skip(2);  // no terminator: fail
+    return {};
   }
-  Reader.Skip(2);
-  return {};
+  Reader.Skip(2 * units + 2);
+  return WideText(rest, units);
 }
 
 // Text at Offset inside Data; false when it starts or ends outside.
@@ -296,11 +312,7 @@ std::string ReadStringData(TByteReader &Reader, bool Unicode) {
   const std::uint16_t count = Reader.U16LE();
   if (!Unicode) return Reader.RawText(count);
   const TBytes bytes = Reader.Bytes(std::size_t{count} * 2);
-  std::u16string wide;
-  wide.reserve(count);
-  TByteReader units(bytes);
-  while (units.Remaining() >= 2) wide.push_back(static_cast<char16_t>(units.U16LE()));
-  return WideToAnsi(wide);
+  return WideText(bytes, bytes.size() / 2);
 }
 
 std::string EnvironmentTarget(TBytes Block) {

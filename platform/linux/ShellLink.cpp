@@ -9,6 +9,7 @@
 #include "platform/ByteSource.h"
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/LnkIdList.h"
 #include "platform/linux/LnkFile.h"
 
 namespace peekwell::platform {
@@ -71,9 +72,14 @@ TShellResult TShellLink::Load(const std::u16string &Path) {
   TFileSource source(file, LnkFileReadCap);
   TBytes bytes;
   if (source.Size() < 0 || !source.Read(0, LnkFileReadCap, bytes)) return Failure;
-  const bool parsed = ParseLnkFile(bytes, FImpl->Link);
+  // The Windows build refuses what the check before the system's object
+  // refuses (LnkIdList.h); so does this stand-in.
+  const bool parsed = ParseLnkFile(bytes, FImpl->Link) && LnkVolumeIdIsWhole(bytes);
   file.Close();
-  if (!parsed) return Failure;
+  if (!parsed) {
+    FImpl->Link = TLnkFile{};
+    return Failure;
+  }
   FImpl->Loaded = true;
   return Success;
 }

@@ -20,7 +20,7 @@
 
 #include "platform/ByteReader.h"
 #include "platform/CodePage.h"
-#include "platform/linux/PeResource.h"
+#include "platform/PeResource.h"
 
 namespace peekwell::platform {
 
@@ -45,6 +45,7 @@ constexpr std::uint16_t TextType = 1;
 // Bounds on a walk; the 16-bit block length bounds it too.
 constexpr std::size_t MaxChildren = 4096;
 constexpr std::size_t MaxPathComponents = 16;
+constexpr std::size_t MaxTextKeys = 64;  // keys answered by one VersionQueryTexts
 constexpr std::string_view StringFileInfoKey = "StringFileInfo";
 
 std::size_t Align4(std::size_t Offset) { return (Offset + 3) & ~std::size_t{3}; }
@@ -94,14 +95,15 @@ char16_t FoldCase(char16_t c) { return c >= u'a' && c <= u'z' ? c - u'a' + u'A' 
 // one unit per byte), compared without regard to case.
 bool SameKey(TBytes Data, const TBlock &Block, std::string_view Ansi) {
   if (Block.KeyUnits != Ansi.size()) return false;
-  TByteReader r(Data);
-  r.Seek(Block.KeyStart);
-  for (const char ch : Ansi) {
-    char16_t want = static_cast<unsigned char>(ch);
-    if (want >= 0x80) AnsiToWideInto(std::string_view(&ch, 1), std::span(&want, 1));
-    if (FoldCase(r.U16LE()) != FoldCase(want)) return false;
+  // ReadBlock found the key's zero inside the block: its units are there.
+  const TBytes key = Data.subspan(Block.KeyStart, 2 * Block.KeyUnits);
+  for (std::size_t i = 0; i < Ansi.size(); ++i) {
+    char16_t want = static_cast<unsigned char>(Ansi[i]);
+    if (want >= 0x80) AnsiToWideInto(Ansi.substr(i, 1), std::span(&want, 1));
+    const auto unit = static_cast<char16_t>(key[2 * i] | key[2 * i + 1] << 8);
+    if (FoldCase(unit) != FoldCase(want)) return false;
   }
-  return r.Ok();
+  return true;
 }
 
 // Whether two path components name the same key: without regard to case,
@@ -146,24 +148,26 @@ bool SplitPath(std::string_view SubBlock, std::array<std::string_view, MaxPathCo
 // A text value up to its zero (writers differ on whether wValueLength
 // counts it, or even counts bytes), converted into the spare area that
 // follows the root block of RootLength bytes.
+// (Windows-1252 is a single-byte code page: one byte per unit.)
 bool StoreText(std::span<std::uint8_t> Data, std::size_t RootLength, const TBlock &Block,
                TVersionValue &Value) {
-  TByteReader r(TBytes(Data.data(), Data.size()).first(Block.ValueStart + Block.ValueBytes));
-  r.Seek(Block.ValueStart);
-  std::u16string wide;
-  wide.reserve(Block.ValueBytes / 2);
-  while (r.Remaining() >= 2) {
-    const char16_t c = r.U16LE();
-    if (c == 0) break;
-    wide.push_back(c);
-  }
-  const std::string ansi = WideToAnsi(wide);
+  const TBytes value = TBytes(Data.data(), Data.size()).subspan(Block.ValueStart, Block.ValueBytes);
+  auto unitAt = [&](std::size_t i) {
+    return static_cast<char16_t>(value[2 * i] | value[2 * i + 1] << 8);
+  };
+  std::size_t units = 0;
+  while (2 * units + 1 < value.size() && unitAt(units) != 0) ++units;
   const std::size_t target = RootLength + Block.ValueStart;
-  if (target > Data.size() || ansi.size() + 1 > Data.size() - target) return false;
-  std::copy(ansi.begin(), ansi.end(), Data.begin() + static_cast<std::ptrdiff_t>(target));
-  Data[target + ansi.size()] = 0;
+  if (target > Data.size() || units + 1 > Data.size() - target) return false;
+  const auto out = Data.subspan(target, units + 1);
+  for (std::size_t i = 0; i < units; ++i) {
+    const char16_t c = unitAt(i);
+    out[i] = c < 0x80 ? static_cast<std::uint8_t>(c)
+                      : static_cast<std::uint8_t>(WideToAnsi(std::u16string_view(&c, 1))[0]);
+  }
+  out[units] = 0;
   Value.Offset = target;
-  Value.Length = static_cast<std::uint32_t>(ansi.size() + 1);
+  Value.Length = static_cast<std::uint32_t>(units + 1);
   return true;
 }
 
@@ -298,16 +302,16 @@ void VersionQueryTexts(std::span<std::uint8_t> Data, std::string_view Table,
     return;
   // One walk over the table's strings: each key takes its first match, as
   // a walk of its own would.
-  const std::size_t keys = std::min(Keys.size(), Values.size());
-  std::vector<bool> answered(keys, false);
+  const std::size_t keys = std::min({Keys.size(), Values.size(), MaxTextKeys});
+  std::uint64_t answered = 0;  // one bit per key
   std::size_t left = keys;
   std::size_t pos = table.ChildrenStart;
   TBlock child;
   for (std::size_t n = 0; left > 0 && n < MaxChildren && pos < table.End; ++n) {
     if (!ReadBlock(data, pos, table.End, child)) return;
     for (std::size_t k = 0; k < keys; ++k) {
-      if (answered[k] || !SameKey(data, child, Keys[k])) continue;
-      answered[k] = true;
+      if ((answered >> k & 1) != 0 || !SameKey(data, child, Keys[k])) continue;
+      answered |= std::uint64_t{1} << k;
       --left;
       if (!StoreText(Data, root.End, child, Values[k])) Values[k] = {};
     }

@@ -54,14 +54,17 @@ TShellResult TShellLink::QueryPersistFile() {
 
 TShellResult TShellLink::Load(const std::u16string &Path) {
   if (FImpl->File == nullptr) return E_POINTER;
-  // A link whose ID list is cut short is refused before the system's object
-  // reads it: some versions of that object read past the end of such a list.
+  // A link whose ID list is cut short, or whose volume label does not end
+  // inside its LinkInfo, is refused before the system's object reads it:
+  // some versions of that object read past the end of either.
   {
     TFile file;
     if (!file.Open(WideToAnsi(Path))) return E_FAIL;
     TFileSource source(file, LnkCheckBytes);
     TBytes bytes;
-    if (!source.Read(0, LnkCheckBytes, bytes) || !LnkIdListIsWhole(bytes)) return E_FAIL;
+    if (!source.Read(0, LnkCheckBytes, bytes) || !LnkIdListIsWhole(bytes) ||
+        !LnkVolumeIdIsWhole(bytes))
+      return E_FAIL;
   }
   return FImpl->File->Load(reinterpret_cast<LPCOLESTR>(Path.c_str()), STGM_READ);
 }

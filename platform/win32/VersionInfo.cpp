@@ -1,13 +1,28 @@
-// The version library's ANSI functions, as they stand.
+// The version library's ANSI functions, as they stand, behind one check.
 #include "platform/VersionInfo.h"
 
 #include <windows.h>
 
 #include <climits>
+#include <vector>
+
+#include "platform/PeResource.h"
 
 namespace peekwell::platform {
 
 std::uint32_t VersionInfoSize(const std::string &FileName, std::uint32_t &Handle) {
+  // A PE image whose version resource, or the block in it, does not lie
+  // inside the file is refused before the library reads it: some versions
+  // of the library copy such a block from past the end of the mapped file,
+  // inside the process that asked for the tip. Other files (16-bit
+  // programs, images our walk cannot place) go to the library as they are.
+  std::vector<std::uint8_t> block;
+  std::uint32_t error = 0;
+  if (!pe::ReadVersionBlock(FileName, block, error) && error == oserror::ResourceDataNotFound) {
+    Handle = 0;
+    ::SetLastError(error);
+    return 0;
+  }
   DWORD handle = 0;
   const DWORD size = ::GetFileVersionInfoSizeA(FileName.c_str(), &handle);
   Handle = handle;

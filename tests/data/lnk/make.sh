@@ -59,3 +59,13 @@ cp "$c"/out/*.lnk "$here/"
 head -c 200 "$here/details.lnk" >"$here/truncated.lnk"
 printf 'not a shortcut\r\n' >"$here/notalink.lnk"
 ls -l "$here"/*.lnk
+# Damaged: the volume label's offset points past the LinkInfo.
+python3 - "$here" <<'PY'
+import struct, sys
+here = sys.argv[1]
+data = bytearray(open(here + '/details.lnk', 'rb').read())
+info = 0x4C + 2 + struct.unpack_from('<H', data, 0x4C)[0]
+volume = info + struct.unpack_from('<I', data, info + 12)[0]
+struct.pack_into('<I', data, volume + 12, 0x7FFFFF00)  # VolumeLabelOffset
+open(here + '/label-outside.lnk', 'wb').write(data)
+PY

@@ -34,3 +34,14 @@ build i686 exe twotrans.exe twotrans.rc
 build x86_64 dll notrans.dll notrans.rc
 build x86_64 dll noversion.dll noversion.rc
 build x86_64 exe noresource.exe
+
+# Damaged: the version block claims more bytes than its resource holds (the
+# system's library copies that many from wherever they lie).
+python3 - . <<'PY'
+import sys
+here = sys.argv[1]
+data = bytearray(open(here + '/notrans.dll', 'rb').read())
+block = data.find('VS_VERSION_INFO'.encode('utf-16-le')) - 6
+data[block + 1] = 0xFF  # wLength, high byte
+open(here + '/block-past-resource.dll', 'wb').write(data)
+PY

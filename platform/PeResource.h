@@ -4,7 +4,9 @@
 // resource directory tree: type, name, language).
 //
 // Only the headers, the directory entries on the path to the resource and
-// the resource itself are read, each a small bounded block.
+// the resource itself are read, each a small bounded block. On Linux this is
+// the stand-in behind the version-information calls; the Windows build uses
+// it to check a file before the system's version library reads it.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/linux/PeResource.h"
+#include "platform/PeResource.h"
 
 #include <algorithm>
 #include <array>
