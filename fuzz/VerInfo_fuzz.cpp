@@ -3,6 +3,10 @@
 // other input is a VS_VERSIONINFO block, wrapped into a valid PE image so
 // the block walk and the reader see it, and queried directly as well.
 #include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "compose/Compose.h"
 #include "compose/TipLayout.h"
@@ -17,6 +21,17 @@
 
 namespace {
 
+// What the reader answers, as one comparable record.
+std::vector<std::string> Answers(const peekwell::TkyrFileVersionInfo &Info) {
+  std::vector<std::string> out{std::to_string(Info.IsValid())};
+  for (std::int32_t i = 0; i < Info.TranslationCount(); ++i) {
+    out.push_back(Info.Translation(i));
+    out.push_back(Info.LanguageName(i));
+  }
+  for (std::int32_t k = 1; k <= 12; ++k) out.push_back(Info.PredefinedValue(k));
+  return out;
+}
+
 void CheckTip(const char *Extension, const std::uint8_t *Data, std::size_t Size) {
   const peekwell::fuzz::TInputFile input(Extension, Data, Size);
   std::string text;
@@ -25,6 +40,18 @@ void CheckTip(const char *Extension, const std::uint8_t *Data, std::size_t Size)
   if (text.size() < footer.size() ||
       text.compare(text.size() - footer.size(), footer.size(), footer) != 0)
     std::abort();
+
+  // The reader's two forms agree: the one that throws does so exactly where
+  // the other finds nothing, and otherwise answers the same.
+  const peekwell::TkyrFileVersionInfo quiet(input.Path(), std::nothrow);
+  try {
+    const peekwell::TkyrFileVersionInfo info(input.Path());
+    if (!quiet.Found() || Answers(info) != Answers(quiet)) std::abort();
+  } catch (const std::out_of_range &) {
+    std::abort();  // only a bad translation index may give this
+  } catch (...) {
+    if (quiet.Found()) std::abort();
+  }
 }
 
 void QueryAll(std::span<std::uint8_t> Data) {
