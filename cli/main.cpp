@@ -1,7 +1,9 @@
 // peekwell: prints the info tip of each file named on the command line,
 // built exactly as the file browser gets it from the shell extension.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +24,14 @@ using namespace peekwell;
 constexpr std::string_view Usage =
     "usage: peekwell [--raw] [--json] FILE...\n"
     "Prints the info tip of each FILE.\n"
-    "  --raw   the tip's exact bytes (ANSI code page, CR LF); a NUL after each when several\n"
+    "  --raw   the tip's exact bytes (ANSI code page, CR LF); with several files a NUL\n"
+    "          after each (an empty tip gives the NUL alone; a tip may hold NUL bytes\n"
+    "          itself, so use --json to split tips safely)\n"
     "  --json  one JSON object per line: {\"path\", \"result\", \"tip\"}\n"
     "  --help, --version\n"
-    "Exit status: 0 when every tip was composed, 1 when any failed, 2 on a usage error.\n";
+    "A FILE that cannot be opened is named on standard error; its tip is printed all the same.\n"
+    "Exit status: 0 when every FILE opened and every tip was composed; 1 when a FILE could\n"
+    "not be opened, a tip failed, or standard output could not be written; 2 on a usage error.\n";
 
 enum class TMode { Text, Raw, Json };
 
@@ -87,6 +93,28 @@ std::string WithLf(std::string_view Text) {
   return out;
 }
 
+// Standard output, written through one buffer; the first write error is
+// kept, and further writes are skipped.
+class TOutput {
+ public:
+  void Write(const std::string &Bytes) {
+    if (FError != 0 || Bytes.empty()) return;
+    errno = 0;
+    if (std::fwrite(Bytes.data(), 1, Bytes.size(), stdout) != Bytes.size())
+      FError = errno != 0 ? errno : EIO;
+  }
+  void Finish() {
+    errno = 0;
+    if (FError == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout)))
+      FError = errno != 0 ? errno : EIO;
+  }
+  // 0 when everything was written.
+  int Error() const { return FError; }
+
+ private:
+  int FError = 0;
+};
+
 int UsageError(std::string_view Message) {
   std::fprintf(stderr, "peekwell: %.*s (try --help)\n", static_cast<int>(Message.size()),
                Message.data());
@@ -99,8 +127,14 @@ int main(int argc, char **argv) {
   const platform::TComApartment apartment;
   TMode mode = TMode::Text;
   bool raw = false, json = false, optionsDone = false;
+  // Each argument in UTF-16 (for the path the outputs print) and as the path
+  // a file opens by.
+  const auto arguments = platform::CommandLineArguments(argc, argv);
+  const auto paths = platform::CommandLinePaths(argc, argv);
   std::vector<std::u16string> files;
-  for (auto &arg : platform::CommandLineArguments(argc, argv)) {
+  std::vector<platform::TFilePath> filePaths;
+  for (std::size_t k = 0; k < arguments.size(); ++k) {
+    const auto &arg = arguments[k];
     if (!optionsDone && arg.size() > 1 && arg[0] == u'-') {
       if (arg == u"--")
         optionsDone = true;
@@ -119,7 +153,8 @@ int main(int argc, char **argv) {
       }
       continue;
     }
-    files.push_back(std::move(arg));
+    files.push_back(arg);
+    filePaths.push_back(k < paths.size() ? paths[k] : platform::TFilePath(arg));
   }
   if (raw && json) return UsageError("--raw and --json exclude each other");
   if (files.empty()) return UsageError("no file given");
@@ -128,12 +163,22 @@ int main(int argc, char **argv) {
 
   platform::SetBinaryStdout();
   TMallocAllocator allocator;
+  TOutput output;
   std::string out;
-  bool allCompleted = true;
+  bool allCompleted = true, allOpened = true;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    // As the browser does: the path goes in as UTF-16 and is stored in the
-    // ANSI code page; the tip comes back as a UTF-16 block.
-    const std::string fileName = platform::WideToAnsi(files[i]);
+    // As the browser does: the path is known in the ANSI code page and the
+    // file opens by the path as given; the tip comes back as a UTF-16 block.
+    const platform::TFilePath &fileName = filePaths[i];
+    if (const std::string why = platform::OpenFailure(fileName); !why.empty()) {
+      allOpened = false;
+      // The tips written so far go first, so the two streams stay in order.
+      output.Write(out);
+      out.clear();
+      std::fflush(stdout);
+      const std::string name = platform::WideToUtf8(files[i]);
+      std::fprintf(stderr, "peekwell: %s: %s\n", name.c_str(), why.c_str());
+    }
     const TComposedTip tip = ComposeTip(fileName);
     char16_t *block = nullptr;
     const std::int32_t result = HandOverTip(tip, &allocator, &block);
@@ -170,11 +215,17 @@ int main(int argc, char **argv) {
         break;
     }
     if (out.size() >= (1u << 16)) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
+      output.Write(out);
       out.clear();
     }
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
-  return allCompleted ? 0 : 1;
+  output.Write(out);
+  output.Finish();
+  // A reader that went away (a closed pipe) is no error to report: the
+  // tool ends quietly, as it does when the signal ends it.
+  if (output.Error() != 0 && output.Error() != EPIPE) {
+    std::fprintf(stderr, "peekwell: write error: %s\n", std::strerror(output.Error()));
+    return 1;
+  }
+  return allCompleted && allOpened ? 0 : 1;
 }

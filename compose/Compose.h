@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/File.h"
+
 namespace peekwell {
 
 // Result codes, with the values COM gives them.
@@ -18,18 +20,19 @@ inline constexpr std::int32_t Pointer = static_cast<std::int32_t>(0x80004003u);
 inline constexpr std::int32_t Fail = static_cast<std::int32_t>(0x80004005u);
 }  // namespace hr
 
-// Composers. Each empties Text, then builds the tip of FileName (an ANSI
-// path) into it; a composer reports failure only by throwing, leaving what
-// it had built in Text.
-void ComposeMpegAudioTip(const std::string &FileName, std::string &Text);
-void ComposeWmaTip(const std::string &FileName, std::string &Text);
-void ComposeOggVorbisTip(const std::string &FileName, std::string &Text);
-void ComposeApeTip(const std::string &FileName, std::string &Text);
-void ComposeTextPreviewTip(const std::string &FileName, std::string &Text);
-void ComposeShortcutTip(const std::string &FileName, std::string &Text);
-void ComposeVersionTip(const std::string &FileName, std::string &Text);
+// Composers. Each empties Text, then builds the tip of FileName (whose
+// ANSI form is the name they see; the file opens by the path as given)
+// into it; a composer reports failure only by throwing, leaving what it had
+// built in Text.
+void ComposeMpegAudioTip(const platform::TFilePath &FileName, std::string &Text);
+void ComposeWmaTip(const platform::TFilePath &FileName, std::string &Text);
+void ComposeOggVorbisTip(const platform::TFilePath &FileName, std::string &Text);
+void ComposeApeTip(const platform::TFilePath &FileName, std::string &Text);
+void ComposeTextPreviewTip(const platform::TFilePath &FileName, std::string &Text);
+void ComposeShortcutTip(const platform::TFilePath &FileName, std::string &Text);
+void ComposeVersionTip(const platform::TFilePath &FileName, std::string &Text);
 
-using TComposer = void (*)(const std::string &FileName, std::string &Text);
+using TComposer = void (*)(const platform::TFilePath &FileName, std::string &Text);
 
 struct TServedKind {
   std::string_view Extension;  // lower case, with its "."
@@ -67,7 +70,7 @@ struct TComposedTip {
 };
 
 // Chooses the composer by extension and runs it; never throws.
-TComposedTip ComposeTip(const std::string &FileName);
+TComposedTip ComposeTip(const platform::TFilePath &FileName);
 
 // The block allocator of the hand-over (the shell's IMalloc::Alloc).
 class TTipAllocator {
@@ -86,6 +89,7 @@ class TTipAllocator {
 std::int32_t HandOverTip(const TComposedTip &Tip, TTipAllocator *Allocator, char16_t **Out);
 
 // ComposeTip then HandOverTip, as GetInfoTip does it.
-std::int32_t GetInfoTipFor(const std::string &FileName, TTipAllocator *Allocator, char16_t **Out);
+std::int32_t GetInfoTipFor(const platform::TFilePath &FileName, TTipAllocator *Allocator,
+                           char16_t **Out);
 
 }  // namespace peekwell

@@ -5,7 +5,7 @@
 
 namespace peekwell {
 
-void ComposeApeTip(const std::string &FileName, std::string &Text) {
+void ComposeApeTip(const platform::TFilePath &FileName, std::string &Text) {
   Text.clear();
   TAPEtag tag;
   // Without a tag every value is empty, so the tip stays empty too.

@@ -7,7 +7,7 @@
 
 namespace peekwell {
 
-void ComposeMpegAudioTip(const std::string &FileName, std::string &Text) {
+void ComposeMpegAudioTip(const platform::TFilePath &FileName, std::string &Text) {
   Text.clear();
   TMPEGaudio mpeg;
   mpeg.Analyze(FileName);  // the tags and IsValid tell what was found

@@ -20,7 +20,7 @@ std::string NominalSuffix(std::uint16_t BitRateNominal) {
 
 }  // namespace
 
-void ComposeOggVorbisTip(const std::string &FileName, std::string &Text) {
+void ComposeOggVorbisTip(const platform::TFilePath &FileName, std::string &Text) {
   Text.clear();
   TOggVorbis ogg;
   if (ogg.Analyze(FileName) && ogg.IsValid()) {

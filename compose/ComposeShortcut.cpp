@@ -15,11 +15,11 @@ constexpr std::string_view ShellLinkErrorText = "Could not extract shell link in
 
 }  // namespace
 
-void ComposeShortcutTip(const std::string &FileName, std::string &Text) {
+void ComposeShortcutTip(const platform::TFilePath &FileName, std::string &Text) {
   Text.clear();
   TShellLinkInfo info;
   // An unreadable shortcut is common enough not to cost an exception.
-  if (!TryReadShortcut(platform::AnsiToWide(FileName), info)) {
+  if (!TryReadShortcut(FileName.Wide(), info)) {
     Text = ShellLinkErrorText;
     return;
   }

@@ -14,10 +14,10 @@ constexpr std::size_t FooterLineThreshold = 6;  // from this many lines on, no g
 
 }  // namespace
 
-void ComposeTextPreviewTip(const std::string &FileName, std::string &Text) {
+void ComposeTextPreviewTip(const platform::TFilePath &FileName, std::string &Text) {
   Text.clear();
   TTextPreview preview;
-  if (!preview.Analyze(FileName)) throw std::runtime_error("cannot open " + FileName);
+  if (!preview.Analyze(FileName)) throw std::runtime_error("cannot open " + FileName.Ansi());
   const auto &lines = preview.Lines();
   if (lines.empty()) Text.append(EmptyText).append(LineBreak);
   for (const auto &line : lines) {

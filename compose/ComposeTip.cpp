@@ -45,11 +45,11 @@ std::string ExtensionOf(std::string_view Path) {
   return ext;
 }
 
-TComposedTip ComposeTip(const std::string &FileName) {
+TComposedTip ComposeTip(const platform::TFilePath &FileName) {
   TComposedTip tip;
   try {
     tip.Text.reserve(TipCapacity);
-    const std::string ext = ExtensionOf(FileName);
+    const std::string ext = ExtensionOf(FileName.Ansi());
     for (const auto &row : ServedKinds) {
       if (row.Extension == ext) {
         row.Composer(FileName, tip.Text);
@@ -79,7 +79,8 @@ std::int32_t HandOverTip(const TComposedTip &Tip, TTipAllocator *Allocator, char
   return result;
 }
 
-std::int32_t GetInfoTipFor(const std::string &FileName, TTipAllocator *Allocator, char16_t **Out) {
+std::int32_t GetInfoTipFor(const platform::TFilePath &FileName, TTipAllocator *Allocator,
+                           char16_t **Out) {
   if (Out == nullptr) return hr::Pointer;
   if (Allocator == nullptr) {
     *Out = nullptr;

@@ -20,7 +20,7 @@ constexpr std::int32_t KeyOriginalFilename = 8;
 constexpr std::int32_t KeyProductName = 9;
 constexpr std::int32_t KeyProductVersion = 10;
 
-void AppendVersionLines(const std::string &FileName, std::string &Text) {
+void AppendVersionLines(const platform::TFilePath &FileName, std::string &Text) {
   // A file without version information is common: it is not an error here.
   const TkyrFileVersionInfo info(FileName, std::nothrow);
   if (!info.Found()) {
@@ -52,7 +52,7 @@ void AppendVersionLines(const std::string &FileName, std::string &Text) {
 
 }  // namespace
 
-void ComposeVersionTip(const std::string &FileName, std::string &Text) {
+void ComposeVersionTip(const platform::TFilePath &FileName, std::string &Text) {
   Text.clear();
   try {
     AppendVersionLines(FileName, Text);

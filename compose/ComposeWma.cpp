@@ -6,7 +6,7 @@
 
 namespace peekwell {
 
-void ComposeWmaTip(const std::string &FileName, std::string &Text) {
+void ComposeWmaTip(const platform::TFilePath &FileName, std::string &Text) {
   Text.clear();
   TWMAfile wma;
   if (wma.Analyze(FileName) && wma.IsValid()) {

@@ -88,7 +88,7 @@ bool AnalyzeSource(TReader &Reader, TRead &&Read) {
 // it, opens the file read-only and analyses it through a TFileSource; false
 // when the file cannot be opened or anything throws, with the reader cleared.
 template <typename TReader>
-bool AnalyzeFile(TReader &Reader, const std::string &FileName,
+bool AnalyzeFile(TReader &Reader, const platform::TFilePath &FileName,
                  platform::TShare Share = platform::TShare::ReadWrite,
                  std::size_t BlockBytes = TFileSource::BlockSize) {
   return AnalyzeSource(Reader, [&] {

@@ -1,4 +1,4 @@
-// Read-only access to files named by a path in the system ANSI code page.
+// Read-only access to files, and the path they are named by.
 //
 // A file is opened for reading only; other programs may go on reading it, and
 // writing it unless the caller asks to deny writes. Only regular files open:
@@ -11,8 +11,51 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace peekwell::platform {
+
+// A file's path in two forms. Ansi() is the path in the system ANSI code
+// page: the name the code sees (the dispatch by extension, the composers).
+// The file is opened by the path as its caller gave it: the UTF-16 path of
+// IPersistFile::Load or of the wide command line on Windows, the bytes of a
+// command-line argument elsewhere. A name with characters the code page
+// lacks has them as '?' in Ansi() and still opens. A path made from ANSI
+// text alone opens by that text, as the system's ANSI functions would.
+#ifdef _WIN32
+using TNativePath = std::u16string;  // what the system's wide functions take
+#else
+using TNativePath = std::string;  // the bytes the file system takes
+#endif
+
+class TFilePath {
+ public:
+  TFilePath() = default;
+  // ANSI text alone (tests, the readers' own callers).
+  TFilePath(std::string Ansi) : FAnsi(std::move(Ansi)) {}  // NOLINT: implicit by design
+  TFilePath(const char *Ansi) : FAnsi(Ansi) {}             // NOLINT: implicit by design
+  // A UTF-16 path, as IPersistFile::Load gets it: Ansi() is its conversion
+  // to the code page, the open takes it as it is (elsewhere: as UTF-8).
+  TFilePath(std::u16string_view Wide);  // NOLINT: implicit by design
+  TFilePath(const std::u16string &Wide) : TFilePath(std::u16string_view(Wide)) {}  // NOLINT
+  TFilePath(std::string Ansi, TNativePath Native)
+      : FAnsi(std::move(Ansi)), FNative(std::move(Native)), FHasNative(true) {}
+
+  const std::string &Ansi() const { return FAnsi; }
+  bool HasNative() const { return FHasNative; }
+  const TNativePath &Native() const { return FNative; }
+  // The path in UTF-16, for the system calls that take it so (the
+  // shell-link object): as given, or converted from the form it came in.
+  std::u16string Wide() const;
+
+  bool operator==(const TFilePath &) const = default;
+
+ private:
+  std::string FAnsi;
+  TNativePath FNative;
+  bool FHasNative = false;
+};
 
 enum class TShare {
   ReadWrite,  // others may read and write meanwhile
@@ -28,9 +71,10 @@ class TFile {
   TFile(const TFile &) = delete;
   TFile &operator=(const TFile &) = delete;
 
-  // Opens AnsiPath; false when it does not exist, is not a regular file,
-  // cannot be read, or the name cannot be represented.
-  bool Open(const std::string &AnsiPath, TShare Share = TShare::ReadWrite);
+  // Opens Path; false when it does not exist, is not a regular file, or
+  // cannot be read. A path of ANSI text alone that holds '?' or '*' (which
+  // no Windows file name does) does not open.
+  bool Open(const TFilePath &Path, TShare Share = TShare::ReadWrite);
   bool IsOpen() const;
   void Close();
 
@@ -48,10 +92,15 @@ class TFile {
 #ifdef _WIN32
   void *FHandle = nullptr;
 #else
-  int FHandle = -1;  // a descriptor, or the mark of a memory file (linux/MemoryFile.h)
+  int FHandle = -1;               // a descriptor, or the mark of a memory file (linux/MemoryFile.h)
 #endif
   std::int64_t FSize = -1;  // the size seen when the file was opened; -1 if not taken
 };
+
+// Why Path does not open as TFile::Open opens it, worded as the C library
+// words it ("No such file or directory", "Is a directory", "Permission
+// denied"); empty when it opens. For messages only: the open is not counted.
+std::string OpenFailure(const TFilePath &Path);
 
 // Per-thread counts of what the file layer did, for tests of bounded work.
 struct TFileCounters {

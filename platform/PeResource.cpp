@@ -250,7 +250,7 @@ bool FindDataEntry(TResourceTree &Tree, std::uint32_t &DataEntry) {
 
 }  // namespace
 
-bool ReadVersionBlock(const std::string &FileName, std::vector<std::uint8_t> &Block,
+bool ReadVersionBlock(const TFilePath &FileName, std::vector<std::uint8_t> &Block,
                       std::uint32_t &Error) {
   Block.clear();
   TFile file;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/File.h"
+
 namespace peekwell::platform::pe {
 
 // The resource type of version information (RT_VERSION).
@@ -27,7 +29,7 @@ inline constexpr std::uint32_t MaxVersionBlock = 0xFFFF;
 // length fits the resource. Block receives that block (its own length, not
 // any padding after it). On false, Error is the reason: the file is missing,
 // it is no PE file, or it has no (usable) version resource.
-bool ReadVersionBlock(const std::string &FileName, std::vector<std::uint8_t> &Block,
+bool ReadVersionBlock(const TFilePath &FileName, std::vector<std::uint8_t> &Block,
                       std::uint32_t &Error);
 
 }  // namespace peekwell::platform::pe

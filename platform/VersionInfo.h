@@ -1,8 +1,9 @@
 // The system's version-information operations: the size and the bytes of a
 // file's version resource, a value looked up in them by sub-block path, and
 // the display name of a language identifier. On Windows these are the
-// version library's own functions (the ANSI forms); elsewhere our stand-in
-// reads the VS_VERSIONINFO resource out of the PE file itself.
+// version library's own functions (the ANSI forms, and the wide ones for a
+// file whose name the code page cannot hold); elsewhere our stand-in reads
+// the VS_VERSIONINFO resource out of the PE file itself.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +11,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/File.h"
 
 namespace peekwell::platform {
 
@@ -24,13 +27,14 @@ inline constexpr std::uint32_t ResourceTypeNotFound = 1813;
 
 // GetFileVersionInfoSizeA: the number of bytes the version data of FileName
 // needs, 0 when the file has none (or cannot be read). Handle is set to the
-// value to pass on to VersionInfoData (always 0, as on Windows).
-std::uint32_t VersionInfoSize(const std::string &FileName, std::uint32_t &Handle);
+// value to pass on to VersionInfoData (always 0, as on Windows). A name the
+// code page cannot hold goes to GetFileVersionInfoSizeW as it was given.
+std::uint32_t VersionInfoSize(const TFilePath &FileName, std::uint32_t &Handle);
 
-// GetFileVersionInfoA: fills Data (of the size VersionInfoSize gave) with
-// the version data of FileName. False on failure; LastErrorCode() says why.
-bool VersionInfoData(const std::string &FileName, std::uint32_t Handle,
-                     std::span<std::uint8_t> Data);
+// GetFileVersionInfoA (or W, as above): fills Data (of the size
+// VersionInfoSize gave) with the version data of FileName. False on
+// failure; LastErrorCode() says why.
+bool VersionInfoData(const TFilePath &FileName, std::uint32_t Handle, std::span<std::uint8_t> Data);
 
 // Where a value lies inside the version data.
 struct TVersionValue {

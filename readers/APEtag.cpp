@@ -189,7 +189,7 @@ void TAPEtag::Clear() {
 // Every request of the walk is at most ItemBlockBytes long except the end
 // block, so a file source with blocks of that size reads exactly what is
 // asked for.
-bool TAPEtag::Analyze(const std::string &FileName) {
+bool TAPEtag::Analyze(const platform::TFilePath &FileName) {
   return AnalyzeFile(*this, FileName, platform::TShare::ReadWrite,
                      static_cast<std::size_t>(ItemBlockBytes));
 }

@@ -16,6 +16,7 @@
 
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
+#include "platform/File.h"
 #include "readers/TagFields.h"
 
 namespace peekwell {
@@ -94,10 +95,10 @@ class TAPEtag {
  public:
   TAPEtag();
   void Clear();
-  // Reads the tag at the end of FileName (an ANSI path), or of the source's
+  // Reads the tag at the end of FileName, or of the source's
   // data. True when the footer place could be read, with or without a tag
   // there.
-  bool Analyze(const std::string &FileName);
+  bool Analyze(const platform::TFilePath &FileName);
   bool Analyze(TByteSource &Source);
 
   bool TagFound() const { return FTagFound; }

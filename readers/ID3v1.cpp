@@ -123,6 +123,6 @@ bool TID3v1::Analyze(TByteSource &Source) {
   });
 }
 
-bool TID3v1::Analyze(const std::string &FileName) { return AnalyzeFile(*this, FileName); }
+bool TID3v1::Analyze(const platform::TFilePath &FileName) { return AnalyzeFile(*this, FileName); }
 
 }  // namespace peekwell

@@ -30,7 +30,7 @@ class TID3v1 {
   void Clear();
   // Reads the last 128 bytes of the file. False when the file cannot be read
   // or is shorter than 128 bytes; a block that is no tag is no failure.
-  bool Analyze(const std::string &FileName);
+  bool Analyze(const platform::TFilePath &FileName);
   bool Analyze(TByteSource &Source);
   // Decodes the last 128 bytes of a file (a block of another size finds no
   // tag).

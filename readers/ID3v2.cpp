@@ -75,7 +75,7 @@ void TID3v2::Clear() {
   for (auto *s : {&FComposer, &FEncodedBy, &FCopyrightMessage, &FLanguages, &FUserUrl}) s->clear();
 }
 
-bool TID3v2::Analyze(const std::string &FileName) { return AnalyzeFile(*this, FileName); }
+bool TID3v2::Analyze(const platform::TFilePath &FileName) { return AnalyzeFile(*this, FileName); }
 
 bool TID3v2::Analyze(TByteSource &Source) {
   return AnalyzeSource(*this, [&] { return Read(Source); });

@@ -32,7 +32,7 @@ class TID3v2 {
   void Clear();
   // Reads the tag at the start of the file. False only when the file cannot
   // be opened or holds fewer than 10 bytes.
-  bool Analyze(const std::string &FileName);
+  bool Analyze(const platform::TFilePath &FileName);
   bool Analyze(TByteSource &Source);
 
   bool TagFound() const { return FTagFound; }

@@ -235,7 +235,9 @@ void TMPEGaudio::Clear() {
   FID3v2Tag.Clear();
 }
 
-bool TMPEGaudio::Analyze(const std::string &FileName) { return AnalyzeFile(*this, FileName); }
+bool TMPEGaudio::Analyze(const platform::TFilePath &FileName) {
+  return AnalyzeFile(*this, FileName);
+}
 
 bool TMPEGaudio::Analyze(TByteSource &Source) {
   Clear();

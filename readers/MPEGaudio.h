@@ -96,7 +96,7 @@ class TMPEGaudio {
   // True when the file could be read; IsValid tells whether it holds a
   // usable stream. Without a confirmed frame everything is cleared, the tags
   // too.
-  bool Analyze(const std::string &FileName);
+  bool Analyze(const platform::TFilePath &FileName);
   bool Analyze(TByteSource &Source);
 
   std::int64_t FileSize() const { return FFileSize; }

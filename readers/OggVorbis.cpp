@@ -17,7 +17,12 @@ constexpr std::string_view IdentificationSignature = "\x01vorbis";
 constexpr std::string_view CommentSignature = "\x03vorbis";
 constexpr std::string_view CapturePattern = "OggS";
 constexpr std::size_t GranuleOffset = 6;  // in the page header, 64 bits little-endian
-constexpr std::size_t LengthBytes = 4;    // vendor length, comment count, comment lengths
+// RFC 3533 6: the page header is 27 bytes, its last the number of segments;
+// the segment table (one length byte per segment) follows, then the data.
+constexpr std::size_t PageHeaderBytes = 27;
+constexpr std::size_t SerialOffset = 14;  // stream serial number, 32 bits
+constexpr std::size_t SegmentCountOffset = 26;
+constexpr std::size_t LengthBytes = 4;  // vendor length, comment count, comment lengths
 // Every comment takes at least its length field, so the bound on the
 // header's size also bounds the number of comments read.
 constexpr std::int64_t MaxComments = MaxCommentHeaderBytes / std::int64_t{LengthBytes};
@@ -29,6 +34,97 @@ bool MatchesAt(TBytes Data, std::size_t Offset, std::string_view Magic) {
 }
 
 char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The data of the pages from one page on, as one run of bytes: each page's
+// header and segment table are skipped, pages of other streams passed over.
+// The run ends at a page that is cut short or does not begin with "OggS",
+// and after the page that passes MaxCommentHeaderBytes from the first one.
+// Reads go forward (as DecodeComments reads); pages behind the last read
+// are forgotten.
+class TPageDataSource final : public TByteSource {
+ public:
+  TPageDataSource(TByteSource &File, std::int64_t FirstPage)
+      : FFile(File), FFirst(FirstPage), FNext(FirstPage) {}
+
+  std::int64_t Size() const override { return -1; }
+
+  bool Read(std::int64_t Offset, std::size_t Count, TBytes &Out) override {
+    Out = {};
+    FBuffer.clear();
+    if (Offset < 0) return false;
+    const std::int64_t want = Offset + static_cast<std::int64_t>(Count);
+    while (FEnd < want && !FEnded)
+      if (!NextPage()) return false;
+    // Pages wholly behind this read are not needed again.
+    while (!FPages.empty() &&
+           FPages.front().Logical + static_cast<std::int64_t>(FPages.front().Length) <= Offset)
+      FPages.erase(FPages.begin());
+    for (const auto &page : FPages) {
+      if (FBuffer.size() >= Count) break;
+      const std::int64_t at = Offset + static_cast<std::int64_t>(FBuffer.size());
+      if (at < page.Logical) break;  // a read behind the pages kept
+      const auto inPage = static_cast<std::size_t>(at - page.Logical);
+      if (inPage >= page.Length) continue;
+      const std::size_t n = std::min(page.Length - inPage, Count - FBuffer.size());
+      TBytes part;
+      if (!FFile.Read(page.Physical + static_cast<std::int64_t>(inPage), n, part)) return false;
+      FBuffer.insert(FBuffer.end(), part.begin(), part.end());
+      if (part.size() < n) break;  // the file ends inside the page
+    }
+    Out = FBuffer;
+    return true;
+  }
+
+ private:
+  struct TPage {
+    std::int64_t Logical = 0;   // where its data begins in the run
+    std::int64_t Physical = 0;  // where its data begins in the file
+    std::size_t Length = 0;
+  };
+
+  // Reads the page header at FNext. False on a read error; at the end of
+  // the structure FEnded is set instead.
+  bool NextPage() {
+    TBytes header;
+    if (!FFile.Read(FNext, PageHeaderBytes, header)) return false;
+    if (header.size() < PageHeaderBytes || !MatchesAt(header, 0, CapturePattern)) {
+      FEnded = true;
+      return true;
+    }
+    TByteReader r(header);
+    r.Seek(SerialOffset);
+    const std::uint32_t serial = r.U32LE();
+    r.Seek(SegmentCountOffset);
+    const std::size_t segments = r.U8();
+    TBytes table;
+    if (!FFile.Read(FNext + static_cast<std::int64_t>(PageHeaderBytes), segments, table))
+      return false;
+    if (table.size() < segments) {
+      FEnded = true;
+      return true;
+    }
+    std::size_t length = 0;
+    for (const auto b : table) length += b;
+    const std::int64_t data = FNext + static_cast<std::int64_t>(PageHeaderBytes + segments);
+    if (FPages.empty() && FEnd == 0) FSerial = serial;
+    if (serial == FSerial && length > 0) {
+      FPages.push_back({FEnd, data, length});
+      FEnd += static_cast<std::int64_t>(length);
+    }
+    FNext = data + static_cast<std::int64_t>(length);
+    if (FNext - FFirst > MaxCommentHeaderBytes) FEnded = true;
+    return true;
+  }
+
+  TByteSource &FFile;
+  std::int64_t FFirst;
+  std::int64_t FNext;     // the next page header
+  std::int64_t FEnd = 0;  // the run's length so far
+  std::uint32_t FSerial = 0;
+  bool FEnded = false;
+  std::vector<TPage> FPages;
+  std::vector<std::uint8_t> FBuffer;
+};
 
 }  // namespace
 
@@ -118,6 +214,30 @@ void DecodeComments(TByteSource &Source, std::int64_t Start, TCommentTexts &Text
   }
 }
 
+void DecodeCommentsAcrossPages(TByteSource &Source, std::int64_t Start, TCommentTexts &Texts) {
+  // The first page: its header and segment table give its length.
+  TBytes header;
+  if (!Source.Read(Start, PageHeaderBytes, header) || header.size() < PageHeaderBytes ||
+      !MatchesAt(header, 0, CapturePattern))
+    return;
+  const std::size_t segments = header[SegmentCountOffset];
+  TBytes table;
+  if (!Source.Read(Start + static_cast<std::int64_t>(PageHeaderBytes), segments, table) ||
+      table.size() < segments)
+    return;
+  std::int64_t length = 0;
+  for (const auto b : table) length += b;
+  const std::int64_t second =
+      Start + static_cast<std::int64_t>(PageHeaderBytes + segments) + length;
+
+  TPageDataSource pages(Source, second);
+  TBytes signature;
+  if (!pages.Read(0, CommentSignature.size(), signature) ||
+      !MatchesAt(signature, 0, CommentSignature))
+    return;
+  DecodeComments(pages, static_cast<std::int64_t>(CommentSignature.size()), Texts);
+}
+
 std::int64_t FindLastGranule(TBytes Block, std::int64_t BlockOffset, std::int64_t FileSize) {
   const auto blockEnd = BlockOffset + static_cast<std::int64_t>(Block.size());
   for (int w = 1; w <= EndWindowCount; ++w) {
@@ -160,7 +280,9 @@ void TOggVorbis::Clear() {
 
 // One open serves the ID3v2 reader and the Ogg reads; a small file comes in
 // one block.
-bool TOggVorbis::Analyze(const std::string &FileName) { return AnalyzeFile(*this, FileName); }
+bool TOggVorbis::Analyze(const platform::TFilePath &FileName) {
+  return AnalyzeFile(*this, FileName);
+}
 
 bool TOggVorbis::Analyze(TByteSource &Source) {
   // Read fails before it sets any field, so a false result leaves them
@@ -200,6 +322,8 @@ bool TOggVorbis::Read(TByteSource &Source) {
 
   if (const auto at = FindCommentHeader(head); at > 0)
     DecodeComments(Source, start + static_cast<std::int64_t>(at), info.Texts);
+  else if (head.size() >= CommentWindowBytes)
+    DecodeCommentsAcrossPages(Source, start, info.Texts);
   FTag.Title = DecodeUTF8(info.Texts[TitleText]);
   FTag.Artist = DecodeUTF8(info.Texts[ArtistText]);
   FTag.Album = DecodeUTF8(info.Texts[AlbumText]);
@@ -240,8 +364,10 @@ std::uint16_t TOggVorbis::BitRate() const {
   const double duration = Duration();
   if (!(duration > 0)) return 0;
   const double rate = std::nearbyint(static_cast<double>(AudioBytes()) / duration / 125.0);
-  // An average beyond 16 bits (a huge file with a tiny granule) saturates.
-  return rate >= 65535.0 ? std::uint16_t{65535} : static_cast<std::uint16_t>(rate);
+  // Kept in 16 bits, modulo 65536, as the MPEG reader keeps its bit rate: an
+  // average that wraps to 0 (a huge file with a tiny granule) makes the
+  // stream corrupted. fmod is exact, so the wrap is defined for any size.
+  return static_cast<std::uint16_t>(std::fmod(rate, 65536.0));
 }
 
 bool TOggVorbis::Corrupted() const {

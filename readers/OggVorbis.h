@@ -4,7 +4,10 @@
 //  - the identification header, behind the first page header and its
 //    one-entry segment table;
 //  - the comment header, found by its signature in the first window after
-//    the start of the stream, then read field by field;
+//    the start of the stream, then read field by field; where the window
+//    does not hold it (a picture comment fills the second page's segment
+//    table), it is found at the start of the second page and read across
+//    the pages that carry it;
 //  - the granule position of a page near the end of the file, found by
 //    searching backwards in fixed windows, for the play time.
 // An ID3v2 tag in front of the stream is read and skipped.
@@ -99,6 +102,14 @@ std::size_t FindCommentHeader(TBytes Window);
 // stays.
 void DecodeComments(TByteSource &Source, std::int64_t Start, TCommentTexts &Texts);
 
+// Where the comment search window finds nothing: the comment header at the
+// start of the second page (the first page, at Start, is 27 bytes, its
+// segment table and its data), read with DecodeComments across the pages
+// that carry it, their headers skipped. Nothing is stored unless both pages
+// begin with "OggS" and the second one's data with 0x03 "vorbis". The pages
+// walked lie within MaxCommentHeaderBytes of the second page.
+void DecodeCommentsAcrossPages(TByteSource &Source, std::int64_t Start, TCommentTexts &Texts);
+
 // Stores one trimmed comment: NAME=value into the field of that name (names
 // compared ignoring the case of a to z; a later one overwrites), a text
 // without "=" as the vendor while the vendor is empty.
@@ -119,7 +130,7 @@ class TOggVorbis {
   void Clear();
   // True when the 30 bytes of the identification header could be read, also
   // when they are not a Vorbis header (IsValid tells). Never throws.
-  bool Analyze(const std::string &FileName);
+  bool Analyze(const platform::TFilePath &FileName);
   bool Analyze(TByteSource &Source);
 
   bool IsValid() const { return FValid; }

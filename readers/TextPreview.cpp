@@ -57,7 +57,7 @@ std::vector<std::string> PreviewLinesOf(std::string_view Head) {
   return lines;
 }
 
-bool TTextPreview::Analyze(const std::string &FileName) {
+bool TTextPreview::Analyze(const platform::TFilePath &FileName) {
   // The block is the read limit: the one read takes what the file holds of it.
   return AnalyzeFile(*this, FileName, platform::TShare::ReadWrite, PreviewBytes);
 }

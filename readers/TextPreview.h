@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ByteSource.h"
+#include "platform/File.h"
 
 namespace peekwell {
 
@@ -45,7 +46,7 @@ class TTextPreview {
   // Reads the first PreviewBytes bytes of FileName (an ANSI path) in one
   // read, or of the source's data. False when the file cannot be opened; a
   // read that fails counts as an empty file.
-  bool Analyze(const std::string &FileName);
+  bool Analyze(const platform::TFilePath &FileName);
   bool Analyze(TByteSource &Source);
 
   // The preview lines; empty for an empty or blank file. Valid while the

@@ -79,18 +79,20 @@ std::string DecodeUTF8(std::string_view Bytes) {
       ++i;
       continue;
     }
-    // 11110xxx leads a four-byte sequence: a character beyond 16 bits,
-    // which the code page cannot hold, so a well-formed one stands as one
-    // default character; an ill-formed one stops decoding.
-    if (c >= 0xF0 && c <= 0xF7) {
-      if (c > 0xF4 || !isTail(i + 1) || !isTail(i + 2) || !isTail(i + 3)) break;
+    // A well-formed four-byte sequence is a character beyond 16 bits, which
+    // the code page cannot hold: it stands as one default character. Any
+    // other 11110xxx byte (a cut sequence, F5 to F7, an overlong form) is
+    // taken as the lead of a three-byte form, as the lead-byte rule below
+    // tells them apart by bit 5 alone.
+    if (c >= 0xF0 && c <= 0xF4 && isTail(i + 1) && isTail(i + 2) && isTail(i + 3)) {
       const std::uint32_t cp = (std::uint32_t{c & 0x07u} << 18) |
                                (std::uint32_t{at(i + 1) & 0x3Fu} << 12) |
                                (std::uint32_t{at(i + 2) & 0x3Fu} << 6) | (at(i + 3) & 0x3Fu);
-      if (cp < 0x10000 || cp > 0x10FFFF) break;
-      units.push_back(u'?');  // the default character
-      i += 4;
-      continue;
+      if (cp >= 0x10000 && cp <= 0x10FFFF) {
+        units.push_back(u'?');  // the default character
+        i += 4;
+        continue;
+      }
     }
     if (i + 1 >= n) break;
     std::uint32_t v = c & 0x3Fu;

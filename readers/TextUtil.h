@@ -27,9 +27,9 @@ std::uint8_t TrackNumber(std::string_view Text);
 // the code page lacks become its default character. One-, two- and
 // three-byte sequences are decoded (lead bytes told apart by bit 5 alone),
 // and a well-formed four-byte sequence (a character beyond 16 bits) gives one
-// default character. A continuation byte that is not 10xxxxxx, an ill-formed
-// four-byte sequence, or a sequence cut off by the end stops decoding: what
-// was decoded before it is the result.
+// default character; any other lead byte 11110xxx leads a three-byte form.
+// A continuation byte that is not 10xxxxxx, or a sequence cut off by the
+// end, stops decoding: what was decoded before it is the result.
 std::string DecodeUTF8(std::string_view Bytes);
 
 }  // namespace peekwell

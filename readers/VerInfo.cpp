@@ -43,8 +43,9 @@ std::string FormatTranslation(std::uint32_t Language, std::uint32_t CodePage) {
 
 }  // namespace
 
-TkyrFileVersionInfo::TkyrFileVersionInfo(const std::string &FileName) : FFileName(FileName) {
-  switch (Read()) {
+TkyrFileVersionInfo::TkyrFileVersionInfo(const platform::TFilePath &FileName)
+    : FFileName(FileName.Ansi()) {
+  switch (Read(FileName)) {
     case TOutcome::Read:
       return;
     case TOutcome::NoVersionInfo:
@@ -54,9 +55,9 @@ TkyrFileVersionInfo::TkyrFileVersionInfo(const std::string &FileName) : FFileNam
   }
 }
 
-TkyrFileVersionInfo::TkyrFileVersionInfo(const std::string &FileName, std::nothrow_t)
-    : FFileName(FileName) {
-  FFound = Read() == TOutcome::Read;
+TkyrFileVersionInfo::TkyrFileVersionInfo(const platform::TFilePath &FileName, std::nothrow_t)
+    : FFileName(FileName.Ansi()) {
+  FFound = Read(FileName) == TOutcome::Read;
   if (!FFound) {
     FIsValid = false;
     FVersionData.clear();
@@ -65,8 +66,8 @@ TkyrFileVersionInfo::TkyrFileVersionInfo(const std::string &FileName, std::nothr
   }
 }
 
-TkyrFileVersionInfo::TOutcome TkyrFileVersionInfo::Read() {
-  if (const auto outcome = ReadVersionInfo(); outcome != TOutcome::Read) return outcome;
+TkyrFileVersionInfo::TOutcome TkyrFileVersionInfo::Read(const platform::TFilePath &FileName) {
+  if (const auto outcome = ReadVersionInfo(FileName); outcome != TOutcome::Read) return outcome;
   FFound = true;
   platform::TVersionValue fixed;
   if (!platform::VersionQueryValue(FVersionData, "\\", fixed)) {
@@ -96,13 +97,14 @@ TkyrFileVersionInfo::TOutcome TkyrFileVersionInfo::Read() {
   return TOutcome::Read;
 }
 
-TkyrFileVersionInfo::TOutcome TkyrFileVersionInfo::ReadVersionInfo() {
+TkyrFileVersionInfo::TOutcome TkyrFileVersionInfo::ReadVersionInfo(
+    const platform::TFilePath &FileName) {
   FIsValid = false;
   std::uint32_t handle = 0;
-  const std::uint32_t size = platform::VersionInfoSize(FFileName, handle);
+  const std::uint32_t size = platform::VersionInfoSize(FileName, handle);
   if (size == 0) return TOutcome::NoVersionInfo;
   FVersionData.assign(size, 0);
-  if (!platform::VersionInfoData(FFileName, handle, FVersionData)) {
+  if (!platform::VersionInfoData(FileName, handle, FVersionData)) {
     FErrorCode = platform::LastErrorCode();
     return TOutcome::OSError;
   }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/File.h"
+
 namespace peekwell {
 
 // Raised by the constructor of TkyrFileVersionInfo when the file has no
@@ -63,15 +65,15 @@ struct FixedFileInfoRecord {
 
 class TkyrFileVersionInfo {
  public:
-  // Reads the version resource of FileName (an ANSI path) at once. Throws
+  // Reads the version resource of FileName at once. Throws
   // EkyrFileVersionInfo when there is none, platform::EOSError when the data
   // read or the query for the fixed file information fails.
-  explicit TkyrFileVersionInfo(const std::string &FileName);
+  explicit TkyrFileVersionInfo(const platform::TFilePath &FileName);
   // The same reading without exceptions: where the constructor above would
   // throw, Found() is false and the object holds nothing (not IsValid, no
   // translations). For callers to which a file without version information
   // is a common case, not a failure.
-  TkyrFileVersionInfo(const std::string &FileName, std::nothrow_t);
+  TkyrFileVersionInfo(const platform::TFilePath &FileName, std::nothrow_t);
 
   bool Found() const { return FFound; }
 
@@ -101,8 +103,8 @@ class TkyrFileVersionInfo {
   };
 
   enum class TOutcome { Read, NoVersionInfo, OSError };
-  TOutcome Read();
-  TOutcome ReadVersionInfo();
+  TOutcome Read(const platform::TFilePath &FileName);
+  TOutcome ReadVersionInfo(const platform::TFilePath &FileName);
   void ReadTranslations();
   void ReadFileFlags();
   void ReadPredefinedValues() const;

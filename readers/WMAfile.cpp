@@ -58,7 +58,7 @@ constexpr std::size_t GuidSize = 16;
 // reserved bytes; the header objects follow.
 constexpr std::size_t HeaderFixedSize = 30;
 // Every object starts with its GUID and its 64-bit size; nothing smaller is
-// an object, so a header of B bytes holds at most B / 24 of them and the walk
+// an object, so a file of B bytes holds at most B / 24 of them and the walk
 // ends after at most that many passes.
 constexpr std::size_t MinObjectSize = 24;
 // The most bytes of one object that are decoded. Beyond them lie only
@@ -213,13 +213,13 @@ bool ReadData(TByteSource &Source, FileData &Data) {
 
   TByteReader header(Exactly(Source, 0, HeaderFixedSize));
   header.Skip(GuidSize);
-  const auto headerSize = header.U64LE();
+  header.Skip(8);  // the header's own size: writers get it wrong, and the walk needs it not
   const auto count = header.I32LE();  // nothing to walk when 0 or less
   if (!header.Ok()) return false;
 
-  // Every header object lies inside the Header Object and the file.
-  const auto end = static_cast<std::int64_t>(
-      std::min<std::uint64_t>(headerSize, static_cast<std::uint64_t>(fileSize)));
+  // The walk is bounded by the file alone: every header object lies inside
+  // it, and the count of objects ends the walk.
+  const std::int64_t end = fileSize;
   auto pos = static_cast<std::int64_t>(HeaderFixedSize);
   for (std::int32_t i = 0; i < count; ++i) {
     // Each pass moves on by at least MinObjectSize or fails.
@@ -282,7 +282,7 @@ void TWMAfile::Clear() {
 }
 
 // The WMA file alone is opened letting others read but not write it.
-bool TWMAfile::Analyze(const std::string &FileName) {
+bool TWMAfile::Analyze(const platform::TFilePath &FileName) {
   return AnalyzeFile(*this, FileName, platform::TShare::Read);
 }
 

@@ -79,7 +79,7 @@ class TWMAfile {
   void Clear();
   // True when the header could be read to its end (whether or not the file
   // is ASF or its stream is usable: see IsValid). Never throws.
-  bool Analyze(const std::string &FileName);
+  bool Analyze(const platform::TFilePath &FileName);
   bool Analyze(TByteSource &Source);
 
   bool IsValid() const { return FValid; }

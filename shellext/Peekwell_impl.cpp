@@ -67,11 +67,11 @@ HRESULT TPeekwell::IsDirty() { return E_NOTIMPL; }
 
 HRESULT TPeekwell::Load(LPCOLESTR pszFileName, DWORD) {
   try {
-    FFileName = platform::WideToAnsi(platform::OleText(pszFileName));
+    FFileName = platform::TFilePath(platform::OleText(pszFileName));
     return S_OK;
   } catch (...) {
     // Never leave an earlier path behind to be mistaken for this one.
-    FFileName.clear();
+    FFileName = {};
     return E_OUTOFMEMORY;
   }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/Com.h"
+#include "platform/File.h"
 
 namespace peekwell {
 
@@ -49,7 +50,7 @@ class TPeekwell final : public IPersistFile, public IQueryInfo, public ISupportE
   HRESULT STDMETHODCALLTYPE InterfaceSupportsErrorInfo(REFIID riid) override;
 
   // The path of the last Load, in the ANSI code page.
-  const std::string &FileName() const { return FFileName; }
+  const std::string &FileName() const { return FFileName.Ansi(); }
   IMalloc *ShellAllocator() const { return FShellAllocator; }
 
  private:
@@ -57,7 +58,7 @@ class TPeekwell final : public IPersistFile, public IQueryInfo, public ISupportE
 
   std::atomic<ULONG> FReferences{1};
   IMalloc *FShellAllocator = nullptr;
-  std::string FFileName;
+  platform::TFilePath FFileName;  // the ANSI name, and the UTF-16 path it opens by
 };
 
 }  // namespace peekwell

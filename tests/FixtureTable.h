@@ -3,7 +3,7 @@
 //
 // The table is every tests/fixtures/*.tsv file. One row a line:
 //   PATH <TAB> RESULT <TAB> TIP [<TAB> WINE-TIP]
-// PATH is relative to the source tree, with "/" separators. RESULT is S_OK
+// PATH is relative to the source tree, in UTF-8, with "/" separators. RESULT is S_OK
 // or E_NOTIMPL. TIP is the tip's bytes in the ANSI code page (Windows-1252),
 // escaped: \r \n \t \\ and \xHH; every other byte stands for itself.
 // WINE-TIP, when present, is what the DLL gives under Wine where the system

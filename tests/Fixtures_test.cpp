@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "compose/Compose.h"
+#include "platform/CodePage.h"
+#include "platform/Unicode.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
 
@@ -10,6 +12,13 @@ namespace peekwell {
 namespace {
 
 std::vector<fixtures::TFixture> Table() { return fixtures::LoadFixtureTable(test::SourceDir()); }
+
+// A row's file as the tool names it: the path's bytes (UTF-8) open it, its
+// ANSI form is the name the composers see.
+platform::TFilePath PathOf(const fixtures::TFixture &f) {
+  const auto path = (test::SourceDir() / f.Path).string();
+  return {platform::WideToAnsi(platform::Utf8ToWide(path)), path};
+}
 
 std::string Where(const fixtures::TFixture &f) {
   return f.Table + ":" + std::to_string(f.Line) + " " + f.Path;
@@ -25,7 +34,7 @@ TEST(FixtureTable, EveryRowNamesAnExistingFile) {
 TEST(FixtureTable, ComposeTipGivesTheExpectedTips) {
   for (const auto &f : Table()) {
     SCOPED_TRACE(Where(f));
-    const auto tip = ComposeTip((test::SourceDir() / f.Path).string());
+    const auto tip = ComposeTip(PathOf(f));
     EXPECT_EQ(fixtures::Escape(tip.Text), fixtures::Escape(f.Tip));
     EXPECT_EQ(tip.Completed, f.Completed);
   }

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <string_view>
 
 #include "platform/File.h"
 #include "tests/OggVorbisBuilders.h"
@@ -376,6 +378,161 @@ TEST(OggVorbis, CommentHeaderMustStartInTheFirstWindow) {
   }
 }
 
+// A page with Padding zero-length segments ahead of the ones that carry
+// Data: a long segment table in few bytes, as a picture comment makes it.
+TByteVec PaddedPage(const TByteVec &Data, std::size_t Padding = 0, std::uint32_t Serial = 0x5EED) {
+  TByteVec out = test::Bytes("OggS");
+  test::PutU8(out, 0);
+  test::PutU8(out, 0);  // header type
+  test::PutU64LE(out, 0);
+  test::PutU32LE(out, Serial);
+  test::PutU32LE(out, 1);  // sequence
+  test::PutU32LE(out, 0);  // CRC
+  std::vector<unsigned> lacing(Padding, 0);
+  for (std::size_t n = Data.size(); n > 0; n -= std::min<std::size_t>(n, 255))
+    lacing.push_back(static_cast<unsigned>(std::min<std::size_t>(n, 255)));
+  test::PutU8(out, static_cast<unsigned>(lacing.size()));
+  for (const auto l : lacing) test::PutU8(out, l);
+  test::Put(out, Data);
+  return out;
+}
+
+// The comment header on the pages after the identification page, in the
+// cuts given (bytes of the header per page, the rest on the last). The
+// second page's segment table starts with 200 empty segments, so the
+// header begins past the search window.
+struct SpreadFields {
+  test::CommentFields Comments;
+  std::vector<std::size_t> Cuts;
+  std::function<void(std::vector<TByteVec> &Pages)> Edit;  // changes to the pages
+  bool AudioPage = true;  // false: the file ends with the comment pages
+};
+TByteVec SpreadFile(const SpreadFields &F) {
+  auto header = test::CommentHeader(F.Comments);
+  test::Put(header, "\x05vorbis");
+  std::vector<TByteVec> pages;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i <= F.Cuts.size(); ++i) {
+    const std::size_t n = i < F.Cuts.size() ? F.Cuts[i] : header.size() - at;
+    pages.push_back(PaddedPage(TByteVec(header.begin() + static_cast<std::ptrdiff_t>(at),
+                                        header.begin() + static_cast<std::ptrdiff_t>(at + n)),
+                               i == 0 ? 200 : 0));
+    at += n;
+  }
+  if (F.Edit) F.Edit(pages);
+  TByteVec out = test::OggPage({.HeaderType = 2, .Data = test::IdentificationHeader({})});
+  for (const auto &p : pages) test::Put(out, p);
+  if (F.AudioPage)
+    test::Put(
+        out, test::OggPage(
+                 {.HeaderType = 4, .Granule = 44100, .Sequence = 9, .Data = TByteVec(3000, 0x55)}));
+  return out;
+}
+
+// Where the window holds no comment header, it is read from the start of
+// the second page, across the pages that carry it.
+TEST(OggVorbis, CommentHeaderAcrossPages) {
+  test::CommentFields comments;
+  comments.Comments = {"TITLE=Across", "ARTIST=" + std::string(300, 'a'), "ALBUM=After"};
+  const std::string artist(250 - 7, 'a');  // 250 bytes of the comment are kept
+  // Offsets in the header: "\x03vorbis" 7, vendor 4 + 12, count 4, then the
+  // title's length at 27, its text at 31, the artist's length at 43.
+  const auto otherStream = [](std::vector<TByteVec> &Pages) {
+    Pages.insert(Pages.begin() + 1, PaddedPage(test::Bytes("TITLE=Other stream"), 0, 0xBEEF));
+  };
+  const auto cutShort = [](std::vector<TByteVec> &Pages) { Pages[1].resize(40); };
+  const auto noCapture = [](std::vector<TByteVec> &Pages) { Pages[1][0] = 'X'; };
+  struct Case {
+    const char *Name;
+    SpreadFields Fields;
+    std::string Title, Artist, Album;
+  } cases[] = {
+      {"all on the second page", {comments, {}, {}}, "Across", artist, "After"},
+      {"a comment's text split", {comments, {35}, {}}, "Across", artist, "After"},
+      {"a length field split", {comments, {29}, {}}, "Across", artist, "After"},
+      {"the signature split", {comments, {3}, {}}, "Across", artist, "After"},
+      {"a long comment's skipped part split",
+       {comments, {200, 100}, {}},
+       "Across",
+       artist,
+       "After"},
+      {"a page of another stream between",
+       {comments, {35}, otherStream},
+       "Across",
+       artist,
+       "After"},
+      {"the file ends inside the third page", {comments, {100}, cutShort, false}, "Across", "", ""},
+      {"the third page without its capture pattern",
+       {comments, {100}, noCapture},
+       "Across",
+       "",
+       ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TAnalyzed a;
+    AnalyzeBytes(SpreadFile(c.Fields), a);
+    EXPECT_TRUE(a.Ogg.IsValid());
+    EXPECT_EQ(a.Ogg.Title(), c.Title);
+    EXPECT_EQ(a.Ogg.Artist(), c.Artist);
+    EXPECT_EQ(a.Ogg.Album(), c.Album);
+    EXPECT_EQ(a.Ogg.Vendor(), "Test encoder");
+    if (c.Fields.AudioPage) {
+      EXPECT_EQ(a.Ogg.Samples(), 44100);
+    }
+  }
+}
+
+TEST(OggVorbis, CommentHeaderAcrossPagesNeedsThePageStructure) {
+  test::CommentFields comments;
+  comments.Comments = {"TITLE=Across"};
+  struct Case {
+    const char *Name;
+    std::function<void(TByteVec &)> Edit;
+  } cases[] = {
+      {"the first page without its capture pattern", [](TByteVec &B) { B[0] = 'X'; }},
+      {"the second page without its capture pattern", [](TByteVec &B) { B[58] = 'X'; }},
+      {"the second page's data is no comment header",
+       [](TByteVec &B) {
+         const std::string_view signature("\x03vorbis", 7);
+         *std::search(B.begin(), B.end(), signature.begin(), signature.end()) = 5;
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto bytes = SpreadFile({comments, {}, {}});
+    c.Edit(bytes);
+    TAnalyzed a;
+    AnalyzeBytes(bytes, a);
+    EXPECT_TRUE(a.Ogg.IsValid());
+    EXPECT_EQ(a.Ogg.Title(), "");
+    EXPECT_EQ(a.Ogg.Vendor(), "");
+  }
+}
+
+// Pages of another stream, or empty ones, between the comment pages: the
+// walk over them ends at the bound on the header's size.
+TEST(OggVorbis, CommentPagesWalkStaysBounded) {
+  SpreadFields f;
+  f.Comments.Comments = {"TITLE=Across", "ALBUM=Never"};
+  f.Cuts = {50};  // the title on the second page, the album behind the empty ones
+  f.Edit = [](std::vector<TByteVec> &Pages) {
+    const TByteVec empty = PaddedPage({}, 0);
+    std::vector<TByteVec> many(std::size_t{1} << 20, empty);  // 27 MiB of empty pages
+    Pages.insert(Pages.begin() + 1, many.begin(), many.end());
+  };
+  const auto bytes = SpreadFile(f);
+  test::TTempDir dir;
+  const auto path = dir.Write("many.ogg", bytes);
+  platform::ResetFileCounters();
+  TOggVorbis o;
+  ASSERT_TRUE(o.Analyze(path));
+  EXPECT_EQ(o.Title(), "Across");
+  EXPECT_EQ(o.Album(), "");
+  EXPECT_LE(platform::FileCounters().BytesRead,
+            static_cast<std::uint64_t>(ogg::MaxCommentHeaderBytes) + (1u << 20));
+}
+
 TEST(FindCommentHeader, WindowRules) {
   auto window = [](std::size_t Size, std::size_t At) {
     TByteVec w(Size, 0);
@@ -513,12 +670,35 @@ TEST(OggVorbis, Corrupted) {
     AnalyzeBytes(OggFile(f), a);
     EXPECT_EQ(a.Ogg.Corrupted(), c.Corrupted);
   }
-  // A granule of one sample: the average would be far beyond 65535 kbit/s.
+}
+
+// The average bit rate is kept in 16 bits, modulo 65536: in a file of
+// 10240 bytes at 8000 Hz, G samples give 10240 * 64 / G kbit/s.
+TEST(OggVorbis, AverageBitRateWrapsAt16Bits) {
   OggFileFields f;
-  f.LastGranule = 1;
-  TAnalyzed a;
-  AnalyzeBytes(OggFile(f), a);
-  EXPECT_EQ(a.Ogg.BitRate(), 65535);
+  f.Id.SampleRate = 8000;
+  // The segment table grows with the filler: adjust until the size holds.
+  for (int i = 0; i < 4; ++i) f.AudioBytes += 10240 - OggFile(f).size();
+  ASSERT_EQ(OggFile(f).size(), 10240u);
+  struct Case {
+    std::int64_t Granule;
+    std::uint16_t BitRate;
+  } cases[] = {
+      {20, 32768},  // fits
+      {10, 0},      // 65536: wraps to 0
+      {9, 7282},    // 72817.8, rounded, less 65536
+      {1, 0},       // 655360, ten times 65536
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Granule);
+    f.LastGranule = c.Granule;
+    TAnalyzed a;
+    AnalyzeBytes(OggFile(f), a);
+    EXPECT_EQ(a.Ogg.BitRate(), c.BitRate);
+    if (c.BitRate == 0) {
+      EXPECT_TRUE(a.Ogg.Corrupted());
+    }
+  }
 }
 
 TEST(OggVorbis, StreamBehindAnID3v2Tag) {
@@ -630,6 +810,9 @@ TEST(OggVorbis, RealFiles) {
       {"phone.ogg", 20800, 8000, 1, 0, 0, "", 2.6},  // nominal 14 kbit/s is below 16
       {"silence.ogg", 600000, 8000, 1, 0, 0, "Silence", 75.0},
       {"hires.ogg", 96000, 0, 1, 0, 0, "High Rate", 0.0},  // 96000 Hz not taken, nominal -1
+      // vorbiscomment with a picture: the comment header at 251 and at 340
+      {"picture.ogg", 22050, 22050, 1, 24, 0, "Cover Tone", 1.0},
+      {"cover.ogg", 22050, 22050, 1, 24, 0, "Cover Tone", 1.0},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.File);

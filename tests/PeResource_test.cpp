@@ -395,6 +395,14 @@ TEST(LanguageName, DisplayNamesAndNeutral) {
       {0x040C, "French (France)"},
       {0x0809, "English (United Kingdom)"},
       {0x0414, "Norwegian Bokm\xE5l (Norway)"},
+      {0x0421, "Indonesian (Indonesia)"},
+      {0x042A, "Vietnamese (Vietnam)"},
+      {0x040A, "Spanish (Spain, Traditional Sort)"},
+      {0x0C0A, "Spanish (Spain)"},
+      {0x0804, "Chinese (Simplified, China)"},
+      {0x0404, "Chinese (Traditional, Taiwan)"},
+      {0x0001, "Arabic"},               // a primary language alone
+      {0x0481, "M?ori (New Zealand)"},  // a letter the code page lacks
       {0x0000, "Language Neutral"},
       {0x1234, "Language Neutral"},
       {0x10409, "Language Neutral"},

@@ -10,6 +10,7 @@
 
 #include "compose/Compose.h"
 #include "platform/CodePage.h"
+#include "platform/Unicode.h"
 #include "shellext/PeekwellFactory.h"
 #include "shellext/PeekwellRegistration.h"
 #include "shellext/Peekwell_impl.h"
@@ -190,6 +191,26 @@ TEST(Peekwell, LoadStoresTheAnsiPathAndTheLastOneWins) {
     EXPECT_EQ(object->FileName(), c.Stored);
   }
   object->Release();
+}
+
+// The stored name is the ANSI one, but the file opens by the path Load was
+// given: a name the code page cannot hold still gives the file's tip.
+TEST(Peekwell, AFileWhoseNameTheCodePageLacksGetsItsTip) {
+  test::TTempDir dir;
+  const std::string path = dir.Write("\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.txt", "line\n");
+  auto *object = new TPeekwell();
+  ASSERT_NE(object->ShellAllocator(), nullptr);
+  EXPECT_EQ(object->Load(platform::Utf8ToWide(path).c_str(), 0), S_OK);
+  const std::string ansi = object->FileName();
+  EXPECT_EQ(ansi, dir.Path().string() + "/?????.txt");
+  LPWSTR tip = nullptr;
+  EXPECT_EQ(object->GetInfoTip(0, &tip), S_OK);
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(std::u16string(platform::OleText(tip)), u"line\r\n\r\n(Provided by Peekwell)");
+  object->ShellAllocator()->Free(tip);
+  object->Release();
+  // By its ANSI name alone the file cannot be found.
+  EXPECT_FALSE(ComposeTip(ansi).Completed);
 }
 
 class PeekwellTip : public ::testing::Test {

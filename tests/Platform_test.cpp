@@ -83,6 +83,68 @@ TEST(File, AnsiNamesAreOpenedByTheirUnicodeName) {
   EXPECT_TRUE(f.Open((dir.Path() / "caf\xE9.txt").string()));  // ANSI in the call
 }
 
+// A path given in UTF-16 (as IPersistFile::Load gets it) or as the bytes
+// of an argument opens the file it names, whatever the code page holds;
+// the ANSI form alone opens only the names the code page holds.
+TEST(File, PathsOpenAsGivenAndTheirAnsiFormIsTheCodePages) {
+  struct Case {
+    const char *Name;     // UTF-8 on disk
+    const char *Ansi;     // the ANSI form of the path's last part
+    bool AnsiAloneOpens;  // the ANSI form names the file too
+  };
+  const Case cases[] = {
+      {"caf\xC3\xA9.txt", "caf\xE9.txt", true},
+      {"\xD0\x9F\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.ogg", "?????.ogg", false},  // Cyrillic
+      {"tune \xF0\x9F\x8E\xB5.mp3", "tune ??.mp3", false},  // an emoji: two UTF-16 units
+      {"what?.txt", "what?.txt", false},
+      {"star*.txt", "star*.txt", false},
+  };
+  test::TTempDir dir;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string onDisk = dir.Write(c.Name, "x");
+    const TFilePath wide(Utf8ToWide(onDisk));
+    std::string ansi = dir.Path().string();
+    ansi += '/';
+    ansi += c.Ansi;
+    EXPECT_EQ(wide.Ansi(), ansi);
+    EXPECT_TRUE(TFile().Open(wide));
+    EXPECT_EQ(OpenFailure(wide), "");
+    EXPECT_TRUE(TFile().Open(TFilePath(wide.Ansi(), onDisk)));
+    EXPECT_EQ(TFile().Open(wide.Ansi()), c.AnsiAloneOpens);
+  }
+  // Bytes that are no UTF-8 name a file too when given as they are.
+  const std::string raw = dir.Write("\xFF\xFE.txt", "x");
+  EXPECT_TRUE(TFile().Open(TFilePath("??.txt", raw)));
+}
+
+TEST(File, OpenFailureSaysWhy) {
+  test::TTempDir dir;
+  const auto fifo = (dir.Path() / "fifo.mp3").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto file = dir.Write("f.txt", "x");
+  struct Case {
+    TFilePath Path;
+    std::string Why;
+  };
+  const Case cases[] = {
+      {file, ""},
+      {(dir.Path() / "missing.txt").string(), "No such file or directory"},
+      {file + "/below", "Not a directory"},
+      {dir.Path().string(), "Is a directory"},
+      {fifo, "Not a regular file"},
+      {"", "No such file or directory"},
+      {(dir.Path() / "a?.txt").string(), "No such file or directory"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Path.Ansi());
+    EXPECT_EQ(OpenFailure(c.Path), c.Why);
+  }
+  ResetFileCounters();
+  OpenFailure(file);
+  EXPECT_EQ(FileCounters().Opens, 0u);
+}
+
 TEST(File, CountsOpensAndReads) {
   test::TTempDir dir;
   const auto path = dir.Write("c.bin", std::string(100, 'x'));
@@ -189,6 +251,10 @@ TEST(MemoryFile, ReadsAsTheFileOfItsBytes) {
   EXPECT_TRUE(f.Open(inMemory));  // back once the newer one ends
   EXPECT_FALSE(f.Open("/memory/inner"));
   EXPECT_FALSE(f.Open("/memory/other"));
+  // Named in UTF-16 (as the shell-link object is given a path), in both forms.
+  EXPECT_TRUE(f.Open(TFilePath(Utf8ToWide(inMemory))));
+  EXPECT_TRUE(f.Open(TFilePath(inMemory, inMemory)));
+  EXPECT_FALSE(f.Open(TFilePath(inMemory, "/memory/other")));
 }
 
 TEST(MemoryFile, EndsWithItsScope) {

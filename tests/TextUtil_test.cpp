@@ -73,7 +73,23 @@ TEST(DecodeUTF8, Sequences) {
       {"cut off at the end", "ab\xC3", "ab"},
       {"three-byte cut off", "ab\xE2\x82", "ab"},
       {"four-byte is one default character and decoding goes on", "a\xF0\x9F\x8E\xB5 b", "a? b"},
-      {"four-byte cut off stops", "a\xF0\x9F\x8E", "a"},
+      // Any other 11110xxx lead is taken as a three-byte lead: its two
+      // continuation bytes make one unit, and decoding goes on.
+      {"four-byte cut off: a three-byte form", "a\xF0\x9F\x8E", "a?"},
+      {"four-byte cut after two bytes stops", "a\xF0\x9F", "a"},
+      {"F5 lead: a three-byte form",
+       "a\xF5\x80\x80"
+       "b",
+       "a?b"},
+      {"overlong four-byte: a three-byte form of 0, its fourth byte a lead",
+       "a\xF0\x80\x80\x80"
+       "b",
+       std::string("a\0", 2)},
+      {"beyond U+10FFFF: a three-byte form",
+       "a\xF4\x90\x80\x80"
+       "b",
+       "a?"},
+      {"F7 then text: the text is the three-byte form's tail", "\xF7\x81\x82z", "?z"},
       {"encoded surrogate has no character", "\xED\xA0\x80z", "?z"},
   };
   for (const auto &c : cases) {

@@ -10,11 +10,19 @@
 #include <limits>
 #include <utility>
 
+#include "platform/CodePage.h"
 #include "platform/FileCounters.h"
 #include "platform/Unicode.h"
 #include "platform/linux/MemoryFile.h"
 
 namespace peekwell::platform {
+
+TFilePath::TFilePath(std::u16string_view Wide)
+    : FAnsi(WideToAnsi(Wide)), FNative(WideToUtf8(Wide)), FHasNative(true) {}
+
+std::u16string TFilePath::Wide() const {
+  return FHasNative ? Utf8ToWide(FNative) : AnsiToWide(FAnsi);
+}
 
 namespace {
 
@@ -49,36 +57,94 @@ TMemoryFile::TMemoryFile(std::string AnsiPath, std::span<const std::uint8_t> Dat
 
 TMemoryFile::~TMemoryFile() { CurrentMemoryFile = FOlder; }
 
-bool TFile::Open(const std::string &AnsiPath, TShare /*Share*/) {
+namespace {
+
+// Not an errno value: the path names something other than a regular file
+// (a FIFO, a socket, a device).
+constexpr int NotRegular = -1;
+
+// Opens Path read-only as a regular file: the descriptor, with its size;
+// or -1, with Error the errno value (or NotRegular) that says why.
+int OpenRegular(const TFilePath &Path, std::int64_t &Size, int &Error) {
+  const std::string *path = &Path.Native();
+  std::string converted;
+  if (!Path.HasNative()) {
+    // ANSI text alone; the file system wants UTF-8. A character the code
+    // page could not hold arrived as '?', which, like '*', no Windows file
+    // name contains: such a name cannot be opened there, so not here either.
+    const std::string &ansi = Path.Ansi();
+    if (ansi.find('?') != std::string::npos || ansi.find('*') != std::string::npos) {
+      Error = ENOENT;
+      return -1;
+    }
+    // Plain ASCII, the common case, reads the same in both.
+    if (IsAscii(ansi)) {
+      path = &ansi;
+    } else {
+      converted = AnsiToUtf8(ansi);
+      path = &converted;
+    }
+  }
+  // A zero byte would cut the name short: no such file.
+  if (path->empty() || path->find('\0') != std::string::npos) {
+    Error = ENOENT;
+    return -1;
+  }
+  // O_NONBLOCK: opening a FIFO must not wait for a writer.
+  const int fd = ::open(path->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    Error = errno;
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    Error = S_ISDIR(st.st_mode) ? EISDIR : NotRegular;
+    ::close(fd);
+    return -1;
+  }
+  Size = static_cast<std::int64_t>(st.st_size);
+  return fd;
+}
+
+// Whether Path names this thread's memory file, in both its forms (a memory
+// file's path is plain ASCII, and the shell-link stand-in gets it in UTF-16).
+bool IsMemoryFile(const TFilePath &Path) {
+  if (CurrentMemoryFile == nullptr) return false;
+  const std::string &name = CurrentMemoryFile->Path();
+  if (name.empty() || name.find_first_of("?*") != std::string::npos) return false;
+  return Path.Ansi() == name && (!Path.HasNative() || Path.Native() == name);
+}
+
+}  // namespace
+
+bool TFile::Open(const TFilePath &Path, TShare /*Share*/) {
   Close();
-  // Names are ANSI text; the file system wants UTF-8. A character the code
-  // page could not hold arrived as '?', which, like '*', no Windows file name
-  // contains: such a name cannot be opened there, so not here either.
-  if (AnsiPath.empty() || AnsiPath.find('?') != std::string::npos ||
-      AnsiPath.find('*') != std::string::npos)
-    return false;
-  if (CurrentMemoryFile != nullptr && AnsiPath == CurrentMemoryFile->Path()) {
+  if (IsMemoryFile(Path)) {
     FHandle = MemoryHandle;
     FSize = static_cast<std::int64_t>(CurrentMemoryFile->Data().size());
     ++MutableFileCounters().Opens;
     return true;
   }
-  // Plain ASCII, the common case, reads the same in both.
-  const bool ascii = IsAscii(AnsiPath);
-  const std::string converted = ascii ? std::string() : AnsiToUtf8(AnsiPath);
-  const char *path = ascii ? AnsiPath.c_str() : converted.c_str();
-  // O_NONBLOCK: opening a FIFO must not wait for a writer.
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  std::int64_t size = -1;
+  int error = 0;
+  const int fd = OpenRegular(Path, size, error);
   if (fd < 0) return false;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return false;
-  }
   FHandle = fd;
-  FSize = static_cast<std::int64_t>(st.st_size);
+  FSize = size;
   ++MutableFileCounters().Opens;
   return true;
+}
+
+std::string OpenFailure(const TFilePath &Path) {
+  if (IsMemoryFile(Path)) return {};
+  std::int64_t size = -1;
+  int error = 0;
+  const int fd = OpenRegular(Path, size, error);
+  if (fd >= 0) {
+    ::close(fd);
+    return {};
+  }
+  return error == NotRegular ? "Not a regular file" : std::strerror(error);
 }
 
 bool TFile::IsOpen() const { return FHandle >= 0; }

@@ -67,7 +67,7 @@ TShellResult TShellLink::Load(const std::u16string &Path) {
   FImpl->Loaded = false;
   FImpl->Link = TLnkFile{};
   TFile file;
-  if (!file.Open(WideToAnsi(Path))) return FileNotFound;
+  if (!file.Open(Path)) return FileNotFound;
   // Read what there is in one block, never more than a shortcut can need.
   TFileSource source(file, LnkFileReadCap);
   TBytes bytes;

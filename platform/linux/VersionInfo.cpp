@@ -21,6 +21,7 @@
 #include "platform/ByteReader.h"
 #include "platform/CodePage.h"
 #include "platform/PeResource.h"
+#include "platform/linux/LanguageNames.h"
 
 namespace peekwell::platform {
 
@@ -32,7 +33,7 @@ thread_local std::uint32_t LastError = 0;
 // that follows it on this thread, so that one request opens the file once.
 // Any other call of VersionInfoSize replaces it, VersionInfoData consumes it.
 struct TPendingBlock {
-  std::string FileName;
+  TFilePath FileName;
   std::vector<std::uint8_t> Block;
 };
 TPendingBlock &PendingBlock() {
@@ -171,64 +172,12 @@ bool StoreText(std::span<std::uint8_t> Data, std::size_t RootLength, const TBloc
   return true;
 }
 
-struct TLanguage {
-  std::uint16_t Id;
-  std::u16string_view Name;
-};
-
-// Display names as current Windows versions give them.
-constexpr std::array<TLanguage, 46> LanguageNames{{
-    {0x0000, u"Language Neutral"},
-    {0x0401, u"Arabic (Saudi Arabia)"},
-    {0x0402, u"Bulgarian (Bulgaria)"},
-    {0x0404, u"Chinese (Traditional, Taiwan)"},
-    {0x0405, u"Czech (Czechia)"},
-    {0x0406, u"Danish (Denmark)"},
-    {0x0407, u"German (Germany)"},
-    {0x0408, u"Greek (Greece)"},
-    {0x0409, u"English (United States)"},
-    {0x040A, u"Spanish (Spain, Traditional Sort)"},
-    {0x040B, u"Finnish (Finland)"},
-    {0x040C, u"French (France)"},
-    {0x040D, u"Hebrew (Israel)"},
-    {0x040E, u"Hungarian (Hungary)"},
-    {0x040F, u"Icelandic (Iceland)"},
-    {0x0410, u"Italian (Italy)"},
-    {0x0411, u"Japanese (Japan)"},
-    {0x0412, u"Korean (Korea)"},
-    {0x0413, u"Dutch (Netherlands)"},
-    {0x0414, u"Norwegian Bokm\u00E5l (Norway)"},
-    {0x0415, u"Polish (Poland)"},
-    {0x0416, u"Portuguese (Brazil)"},
-    {0x0418, u"Romanian (Romania)"},
-    {0x0419, u"Russian (Russia)"},
-    {0x041A, u"Croatian (Croatia)"},
-    {0x041B, u"Slovak (Slovakia)"},
-    {0x041D, u"Swedish (Sweden)"},
-    {0x041E, u"Thai (Thailand)"},
-    {0x0422, u"Ukrainian (Ukraine)"},
-    {0x0424, u"Slovenian (Slovenia)"},
-    {0x0804, u"Chinese (Simplified, China)"},
-    {0x0807, u"German (Switzerland)"},
-    {0x0809, u"English (United Kingdom)"},
-    {0x080A, u"Spanish (Mexico)"},
-    {0x080C, u"French (Belgium)"},
-    {0x0810, u"Italian (Switzerland)"},
-    {0x0813, u"Dutch (Belgium)"},
-    {0x0816, u"Portuguese (Portugal)"},
-    {0x0C07, u"German (Austria)"},
-    {0x0C09, u"English (Australia)"},
-    {0x0C0A, u"Spanish (Spain)"},
-    {0x0C0C, u"French (Canada)"},
-    {0x1009, u"English (Canada)"},
-    {0x100C, u"French (Switzerland)"},
-    {0x1409, u"English (New Zealand)"},
-    {0x1809, u"English (Ireland)"},
-}};
+// What VerLanguageName calls 0 and every identifier it does not know.
+constexpr std::u16string_view NeutralName = u"Language Neutral";
 
 }  // namespace
 
-std::uint32_t VersionInfoSize(const std::string &FileName, std::uint32_t &Handle) {
+std::uint32_t VersionInfoSize(const TFilePath &FileName, std::uint32_t &Handle) {
   Handle = 0;
   auto &pending = PendingBlock();
   pending = {};
@@ -243,7 +192,7 @@ std::uint32_t VersionInfoSize(const std::string &FileName, std::uint32_t &Handle
   return static_cast<std::uint32_t>(2 * pending.Block.size());
 }
 
-bool VersionInfoData(const std::string &FileName, std::uint32_t /*Handle*/,
+bool VersionInfoData(const TFilePath &FileName, std::uint32_t /*Handle*/,
                      std::span<std::uint8_t> Data) {
   // The block the size was taken from, when it was this file's; else the
   // file is read now.
@@ -321,9 +270,11 @@ void VersionQueryTexts(std::span<std::uint8_t> Data, std::string_view Table,
 
 std::uint32_t VersionLanguageName(std::uint32_t Language, std::span<char> Buffer) {
   if (Buffer.empty()) return 0;
-  std::u16string_view name = LanguageNames[0].Name;
-  for (const auto &l : LanguageNames)
-    if (l.Id == Language) name = l.Name;
+  std::u16string_view name = NeutralName;
+  const auto found =
+      std::lower_bound(LanguageNames.begin(), LanguageNames.end(), Language,
+                       [](const TLanguageName &Entry, std::uint32_t Id) { return Entry.Id < Id; });
+  if (found != LanguageNames.end() && found->Id == Language) name = found->Name;
   const std::string ansi = WideToAnsi(name);
   const std::size_t n = std::min(ansi.size(), Buffer.size() - 1);
   std::copy_n(ansi.begin(), n, Buffer.begin());

@@ -20,6 +20,12 @@ std::vector<std::u16string> CommandLineArguments(int /*argc*/, char ** /*argv*/)
   return args;
 }
 
+std::vector<TFilePath> CommandLinePaths(int argc, char **argv) {
+  std::vector<TFilePath> paths;
+  for (const auto &arg : CommandLineArguments(argc, argv)) paths.emplace_back(arg);
+  return paths;
+}
+
 void SetBinaryStdout() { _setmode(_fileno(stdout), _O_BINARY); }
 
 // S_FALSE (already joined) must be balanced too; a thread already in

@@ -2,26 +2,95 @@
 
 #include <windows.h>
 
+#include <string>
+
+#include "platform/CodePage.h"
 #include "platform/FileCounters.h"
 
 namespace peekwell::platform {
 
-bool TFile::Open(const std::string &AnsiPath, TShare Share) {
-  Close();
-  if (AnsiPath.empty()) return false;
-  const DWORD share =
-      Share == TShare::Read ? FILE_SHARE_READ : (FILE_SHARE_READ | FILE_SHARE_WRITE);
-  HANDLE h = ::CreateFileA(AnsiPath.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
+TFilePath::TFilePath(std::u16string_view Wide)
+    : FAnsi(WideToAnsi(Wide)), FNative(Wide), FHasNative(true) {}
+
+std::u16string TFilePath::Wide() const { return FHasNative ? FNative : AnsiToWide(FAnsi); }
+
+namespace {
+
+// Opens Path for reading with the given sharing: the handle of a disk file,
+// or INVALID_HANDLE_VALUE with the reason in the thread's last error
+// (ERROR_BAD_FILE_TYPE for a pipe, a console or a device).
+HANDLE OpenDiskFile(const TFilePath &Path, DWORD Share) {
+  // The path as it was given: a name the code page cannot hold opens too.
+  // ANSI text alone goes to the ANSI function, as it always did.
+  HANDLE h = INVALID_HANDLE_VALUE;
+  if (Path.HasNative()) {
+    if (Path.Native().empty() || Path.Native().find(u'\0') != std::u16string::npos) {
+      ::SetLastError(ERROR_FILE_NOT_FOUND);
+      return INVALID_HANDLE_VALUE;
+    }
+    h = ::CreateFileW(reinterpret_cast<LPCWSTR>(Path.Native().c_str()), GENERIC_READ, Share,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  } else {
+    if (Path.Ansi().empty()) {
+      ::SetLastError(ERROR_FILE_NOT_FOUND);
+      return INVALID_HANDLE_VALUE;
+    }
+    h = ::CreateFileA(Path.Ansi().c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  if (h == INVALID_HANDLE_VALUE) return h;
   // Only disk files: a pipe or device named like a served file must not block.
   if (::GetFileType(h) != FILE_TYPE_DISK) {
     ::CloseHandle(h);
-    return false;
+    ::SetLastError(ERROR_BAD_FILE_TYPE);
+    return INVALID_HANDLE_VALUE;
   }
+  return h;
+}
+
+bool IsDirectory(const TFilePath &Path) {
+  const DWORD attributes =
+      Path.HasNative() ? ::GetFileAttributesW(reinterpret_cast<LPCWSTR>(Path.Native().c_str()))
+                       : ::GetFileAttributesA(Path.Ansi().c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+}  // namespace
+
+bool TFile::Open(const TFilePath &Path, TShare Share) {
+  Close();
+  const DWORD share =
+      Share == TShare::Read ? FILE_SHARE_READ : (FILE_SHARE_READ | FILE_SHARE_WRITE);
+  HANDLE h = OpenDiskFile(Path, share);
+  if (h == INVALID_HANDLE_VALUE) return false;
   FHandle = h;
   ++MutableFileCounters().Opens;
   return true;
+}
+
+std::string OpenFailure(const TFilePath &Path) {
+  HANDLE h = OpenDiskFile(Path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  if (h != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(h);
+    return {};
+  }
+  const DWORD error = ::GetLastError();
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+      return "No such file or directory";
+    case ERROR_BAD_FILE_TYPE:
+      return "Not a regular file";
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return "Locked by another program";
+    case ERROR_ACCESS_DENIED:
+      // What CreateFile says for a directory, too.
+      return IsDirectory(Path) ? "Is a directory" : "Permission denied";
+    default:
+      return "Cannot be opened (error " + std::to_string(error) + ")";
+  }
 }
 
 bool TFile::IsOpen() const { return FHandle != nullptr; }

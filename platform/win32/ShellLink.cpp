@@ -59,7 +59,7 @@ TShellResult TShellLink::Load(const std::u16string &Path) {
   // some versions of that object read past the end of either.
   {
     TFile file;
-    if (!file.Open(WideToAnsi(Path))) return E_FAIL;
+    if (!file.Open(Path)) return E_FAIL;
     TFileSource source(file, LnkCheckBytes);
     TBytes bytes;
     if (!source.Read(0, LnkCheckBytes, bytes) || !LnkIdListIsWhole(bytes) ||

@@ -1,4 +1,7 @@
-// The version library's ANSI functions, as they stand, behind one check.
+// The version library's ANSI functions, as they stand, behind one check. A
+// file whose name the code page cannot hold is read with the wide
+// functions; the data is the same block either way, and VerQueryValueA
+// converts its texts to the code page as it always does.
 #include "platform/VersionInfo.h"
 
 #include <windows.h>
@@ -6,11 +9,26 @@
 #include <climits>
 #include <vector>
 
+#include "platform/CodePage.h"
 #include "platform/PeResource.h"
 
 namespace peekwell::platform {
 
-std::uint32_t VersionInfoSize(const std::string &FileName, std::uint32_t &Handle) {
+namespace {
+
+// Whether the wide functions are needed: the path was given in UTF-16 and
+// its ANSI form does not name the same file.
+bool NeedsWide(const TFilePath &FileName) {
+  return FileName.HasNative() && AnsiToWide(FileName.Ansi()) != FileName.Native();
+}
+
+LPCWSTR WidePath(const TFilePath &FileName) {
+  return reinterpret_cast<LPCWSTR>(FileName.Native().c_str());
+}
+
+}  // namespace
+
+std::uint32_t VersionInfoSize(const TFilePath &FileName, std::uint32_t &Handle) {
   // A PE image whose version resource, or the block in it, does not lie
   // inside the file is refused before the library reads it: some versions
   // of the library copy such a block from past the end of the mapped file,
@@ -24,19 +42,24 @@ std::uint32_t VersionInfoSize(const std::string &FileName, std::uint32_t &Handle
     return 0;
   }
   DWORD handle = 0;
-  const DWORD size = ::GetFileVersionInfoSizeA(FileName.c_str(), &handle);
+  const DWORD size = NeedsWide(FileName)
+                         ? ::GetFileVersionInfoSizeW(WidePath(FileName), &handle)
+                         : ::GetFileVersionInfoSizeA(FileName.Ansi().c_str(), &handle);
   Handle = handle;
   return size;
 }
 
-bool VersionInfoData(const std::string &FileName, std::uint32_t Handle,
+bool VersionInfoData(const TFilePath &FileName, std::uint32_t Handle,
                      std::span<std::uint8_t> Data) {
   if (Data.size() > UINT_MAX) {
     ::SetLastError(ERROR_INVALID_PARAMETER);
     return false;
   }
-  return ::GetFileVersionInfoA(FileName.c_str(), Handle, static_cast<DWORD>(Data.size()),
-                               Data.data()) != FALSE;
+  const auto size = static_cast<DWORD>(Data.size());
+  const BOOL done = NeedsWide(FileName)
+                        ? ::GetFileVersionInfoW(WidePath(FileName), Handle, size, Data.data())
+                        : ::GetFileVersionInfoA(FileName.Ansi().c_str(), Handle, size, Data.data());
+  return done != FALSE;
 }
 
 bool VersionQueryValue(std::span<std::uint8_t> Data, const std::string &SubBlock,

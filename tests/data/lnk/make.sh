@@ -69,3 +69,7 @@ volume = info + struct.unpack_from('<I', data, info + 12)[0]
 struct.pack_into('<I', data, volume + 12, 0x7FFFFF00)  # VolumeLabelOffset
 open(here + '/label-outside.lnk', 'wb').write(data)
 PY
+
+# details.lnk under a name Windows-1252 cannot hold (Cyrillic): the
+# shell-link object gets the name as it is.
+cp "$here/details.lnk" "$here/Ярлык.lnk"

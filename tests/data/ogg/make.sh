@@ -73,3 +73,43 @@ with open("id3v23.ogg", "wb") as f:
 PY
 
 ls -l *.ogg
+
+# Cover art: vorbiscomment writes a METADATA_BLOCK_PICTURE comment (a FLAC
+# picture block in base64) before the tags, as taggers do. The comment
+# header then no longer begins in the first bytes of the stream:
+#   picture.ogg  a 29 KB picture: the second page's segment table runs past
+#                the first 250 bytes, the comment header begins behind it
+#   cover.ogg    a 107 KB picture: the comment header spans three pages,
+#                the tags behind the picture lie on the third
+# The pictures are JPEG frames of ffmpeg's test pattern (noise makes them big).
+picture() {  # NAME SIZE NOISE: a base64 FLAC picture block of a JPEG
+  ffmpeg -v error -f lavfi -i "testsrc=size=$2:rate=1,noise=alls=$3:allf=t" -frames:v 1 \
+    -q:v 2 -bitexact -y "$tmp/$1.jpg"
+  python3 - "$tmp/$1.jpg" <<'PY'
+import base64, struct, sys
+jpeg = open(sys.argv[1], "rb").read()
+mime, desc = b"image/jpeg", b"Front cover"
+block = (struct.pack(">I", 3)                       # picture type: front cover
+         + struct.pack(">I", len(mime)) + mime
+         + struct.pack(">I", len(desc)) + desc
+         + struct.pack(">IIII", 0, 0, 24, 0)        # width, height, depth, colours (not given)
+         + struct.pack(">I", len(jpeg)) + jpeg)
+print(base64.b64encode(block).decode())
+PY
+}
+tone cover 22050 1 1
+oggenc -Q -s 107 -q 0 -o "$tmp/plain.ogg" "$tmp/cover.wav"
+for name in picture:320x240:12 cover:480x360:20; do
+  IFS=: read -r file size noise <<<"$name"
+  {
+    printf 'METADATA_BLOCK_PICTURE=%s\n' "$(picture "$file" "$size" "$noise")"
+    printf '%s\n' "TITLE=Cover Tone" "ARTIST=Peekwell Test" "ALBUM=Pictures" "GENRE=Test" \
+      "DATE=2026" "COMMENT=Tags behind a picture"
+  } >"$tmp/$file.txt"
+  vorbiscomment -w -R -c "$tmp/$file.txt" "$tmp/plain.ogg" "$file.ogg"
+done
+
+# A file whose name Windows-1252 cannot hold (Cyrillic): it opens by its
+# own name, the tip is that of any other file.
+tone lullaby 22050 1 1
+oggenc -Q -s 108 -q 0 -t "Lullaby" -a "Peekwell Test" -o "Колыбельная.ogg" "$tmp/lullaby.wav"

@@ -45,3 +45,7 @@ block = data.find('VS_VERSION_INFO'.encode('utf-16-le')) - 6
 data[block + 1] = 0xFF  # wLength, high byte
 open(here + '/block-past-resource.dll', 'wb').write(data)
 PY
+
+# full.exe under a name Windows-1252 cannot hold (Cyrillic): the version
+# functions get the name as it is.
+cp full.exe Программа.exe

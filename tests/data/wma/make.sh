@@ -36,3 +36,16 @@ ffmpeg "${common[@]}" -f lavfi -i "sine=frequency=660:sample_rate=44100" -t 2 \
 #   text.wma  plain text named .wma
 head -c 200 ffmpeg-default.wma > cut.wma
 printf 'not an ASF file\r\n' > text.wma
+
+# ffmpeg-wm.wma with the Header Object's own size changed, as some writers and
+# editors leave it; the walk does not use it, so the tip is unchanged.
+#   header-short.wma  the real size minus 1
+#   header-zero.wma   0
+python3 - <<'PY'
+import struct
+data = open("ffmpeg-wm.wma", "rb").read()
+size = struct.unpack_from("<Q", data, 16)[0]   # after the 16-byte GUID
+for name, value in (("header-short.wma", size - 1), ("header-zero.wma", 0)):
+    with open(name, "wb") as f:
+        f.write(data[:16] + struct.pack("<Q", value) + data[24:])
+PY

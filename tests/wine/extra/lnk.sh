@@ -31,7 +31,8 @@ def unescape(text):
 
 rows = []
 for table in sorted(glob.glob(os.path.join(src, 'tests', 'fixtures', '*.tsv'))):
-    for line in open(table, encoding='latin-1'):
+    # Paths are UTF-8 (names the code page lacks among them); tips are escaped ASCII.
+    for line in open(table, encoding='utf-8'):
         line = line.rstrip('\r\n')
         if not line or line.startswith('#'):
             continue

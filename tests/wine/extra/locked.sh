@@ -9,7 +9,7 @@ work=$(mktemp -d "$BUILD/locked.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 # The tip of a file without its path.
-tip() { { wine "$PEEKWELL_EXE" --json "$(winpath "$1")" || true; } | sed 's/^{"path": "[^"]*", //'; }
+tip() { { wine "$PEEKWELL_EXE" --json "$(winpath "$1")" 2>/dev/null || true; } | sed 's/^{"path": "[^"]*", //'; }
 
 pass=0 fail=0
 for ext in mp3 wav wma ogg ape txt ini bat log diz que bak lnk exe dll ocx; do
