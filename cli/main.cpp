@@ -1,6 +1,7 @@
 // peekwell: prints the info tip of each file named on the command line,
 // built exactly as the file browser gets it from the shell extension.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "compose/Compose.h"
 #include "platform/CodePage.h"
 #include "platform/Console.h"
+#include "platform/File.h"
 #include "platform/Unicode.h"
 
 #ifndef PEEKWELL_VERSION
@@ -170,16 +172,22 @@ int main(int argc, char **argv) {
     // As the browser does: the path is known in the ANSI code page and the
     // file opens by the path as given; the tip comes back as a UTF-16 block.
     const platform::TFilePath &fileName = filePaths[i];
-    if (const std::string why = platform::OpenFailure(fileName); !why.empty()) {
-      allOpened = false;
-      // The tips written so far go first, so the two streams stay in order.
-      output.Write(out);
-      out.clear();
-      std::fflush(stdout);
-      const std::string name = platform::WideToUtf8(files[i]);
-      std::fprintf(stderr, "peekwell: %s: %s\n", name.c_str(), why.c_str());
-    }
+    const std::uint64_t opened = platform::FileCounters().Opens;
     const TComposedTip tip = ComposeTip(fileName);
+    // A file the composition opened is no failure to report; only where it
+    // opened nothing is the reason asked for (one more open, on that path
+    // alone, not on every tip).
+    if (platform::FileCounters().Opens == opened) {
+      if (const std::string why = platform::OpenFailure(fileName); !why.empty()) {
+        allOpened = false;
+        // The tips written so far go first, so the two streams stay in order.
+        output.Write(out);
+        out.clear();
+        std::fflush(stdout);
+        const std::string name = platform::WideToUtf8(files[i]);
+        std::fprintf(stderr, "peekwell: %s: %s\n", name.c_str(), why.c_str());
+      }
+    }
     char16_t *block = nullptr;
     const std::int32_t result = HandOverTip(tip, &allocator, &block);
     if (result != hr::Ok) allCompleted = false;

@@ -13,8 +13,12 @@ std::vector<std::u16string> CommandLineArguments(int argc, char **argv) {
 
 std::vector<TFilePath> CommandLinePaths(int argc, char **argv) {
   std::vector<TFilePath> paths;
-  for (int i = 1; i < argc; ++i)
-    paths.emplace_back(WideToAnsi(Utf8ToWide(argv[i])), std::string(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    // A plain ASCII name is the same text in UTF-8 and in the code page.
+    paths.emplace_back(IsAscii(arg) ? std::string(arg) : WideToAnsi(Utf8ToWide(arg)),
+                       std::string(arg));
+  }
   return paths;
 }
 
