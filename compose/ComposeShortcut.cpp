@@ -19,7 +19,7 @@ void ComposeShortcutTip(const platform::TFilePath &FileName, std::string &Text) 
   Text.clear();
   TShellLinkInfo info;
   // An unreadable shortcut is common enough not to cost an exception.
-  if (!TryReadShortcut(FileName.Wide(), info)) {
+  if (!TryReadShortcut(FileName, info)) {
     Text = ShellLinkErrorText;
     return;
   }

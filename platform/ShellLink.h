@@ -14,6 +14,8 @@
 #include <span>
 #include <string>
 
+#include "platform/File.h"
+
 namespace peekwell::platform {
 
 using TShellResult = std::int32_t;
@@ -35,8 +37,8 @@ class TShellLink {
   TShellResult Create();
   // QueryInterface of the link for IPersistFile.
   TShellResult QueryPersistFile();
-  // IPersistFile::Load(Path, STGM_READ).
-  TShellResult Load(const std::u16string &Path);
+  // IPersistFile::Load(Path, STGM_READ), with the path in UTF-16 (Wide()).
+  TShellResult Load(const TFilePath &Path);
   // IShellLinkA::Resolve with no window.
   TShellResult Resolve(std::uint32_t Flags);
 

@@ -31,7 +31,7 @@ bool ReadText(TGetter Getter, std::string &Text) {
 
 // The steps of reading a shortcut, in order; the name of the first that
 // fails, or nullptr when all succeed.
-const char *ReadShortcutSteps(const std::u16string &LinkFile, TShellLinkInfo &Info) {
+const char *ReadShortcutSteps(const platform::TFilePath &LinkFile, TShellLinkInfo &Info) {
   platform::TShellLink link;  // releases both references on every path
   if (Failed(link.Create())) return "CoCreateInstance";
   if (Failed(link.QueryPersistFile())) return "QueryInterface(IPersistFile)";
@@ -76,12 +76,12 @@ std::size_t AfterLastSeparator(std::string_view Path) {
 
 }  // namespace
 
-void ReadShortcut(const std::u16string &LinkFile, TShellLinkInfo &Info) {
+void ReadShortcut(const platform::TFilePath &LinkFile, TShellLinkInfo &Info) {
   if (const char *step = ReadShortcutSteps(LinkFile, Info))
     throw EShellOleError(std::string("shell link: ") + step + " failed");
 }
 
-bool TryReadShortcut(const std::u16string &LinkFile, TShellLinkInfo &Info) {
+bool TryReadShortcut(const platform::TFilePath &LinkFile, TShellLinkInfo &Info) {
   return ReadShortcutSteps(LinkFile, Info) == nullptr;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/File.h"
+
 namespace peekwell {
 
 // Everything ReadShortcut gathers; texts in the ANSI code page.
@@ -27,13 +29,13 @@ class EShellOleError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Loads LinkFile (UTF-16 path) into a shell-link object, resolves it without
+// Loads LinkFile into a shell-link object, resolves it without
 // any user interface and reads its details into Info. Throws EShellOleError
 // when a step gives a failure code; success codes other than 0 are success.
-void ReadShortcut(const std::u16string &LinkFile, TShellLinkInfo &Info);
+void ReadShortcut(const platform::TFilePath &LinkFile, TShellLinkInfo &Info);
 // The same without the exception: false when a step failed (an unreadable
 // shortcut is common for a tip), with Info filled as far as the steps got.
-bool TryReadShortcut(const std::u16string &LinkFile, TShellLinkInfo &Info);
+bool TryReadShortcut(const platform::TFilePath &LinkFile, TShellLinkInfo &Info);
 
 // Everything after the last "\" or ":" (the whole path without either).
 std::string PathFileNamePart(std::string_view Path);

@@ -62,7 +62,7 @@ TShellResult TShellLink::QueryPersistFile() {
   return Success;
 }
 
-TShellResult TShellLink::Load(const std::u16string &Path) {
+TShellResult TShellLink::Load(const TFilePath &Path) {
   if (!FImpl->HasPersistFile) return InvalidPointer;
   FImpl->Loaded = false;
   FImpl->Link = TLnkFile{};

@@ -52,7 +52,7 @@ TShellResult TShellLink::QueryPersistFile() {
   return FImpl->Link->QueryInterface(IID_IPersistFile, reinterpret_cast<void **>(&FImpl->File));
 }
 
-TShellResult TShellLink::Load(const std::u16string &Path) {
+TShellResult TShellLink::Load(const TFilePath &Path) {
   if (FImpl->File == nullptr) return E_POINTER;
   // A link whose ID list is cut short, or whose volume label does not end
   // inside its LinkInfo, is refused before the system's object reads it:
@@ -66,7 +66,8 @@ TShellResult TShellLink::Load(const std::u16string &Path) {
         !LnkVolumeIdIsWhole(bytes))
       return E_FAIL;
   }
-  return FImpl->File->Load(reinterpret_cast<LPCOLESTR>(Path.c_str()), STGM_READ);
+  const std::u16string wide = Path.Wide();
+  return FImpl->File->Load(reinterpret_cast<LPCOLESTR>(wide.c_str()), STGM_READ);
 }
 
 TShellResult TShellLink::Resolve(std::uint32_t Flags) {
