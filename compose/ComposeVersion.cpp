@@ -1,4 +1,6 @@
 // The tip of a program or library: fields of its version resource.
+#include <array>
+
 #include "compose/Compose.h"
 #include "compose/TipLayout.h"
 #include "readers/VerInfo.h"
@@ -19,6 +21,10 @@ constexpr std::int32_t KeyLegalCopyright = 6;
 constexpr std::int32_t KeyOriginalFilename = 8;
 constexpr std::int32_t KeyProductName = 9;
 constexpr std::int32_t KeyProductVersion = 10;
+// The keys the tip shows, looked up together.
+constexpr std::array<std::int32_t, 8> ShownKeys{
+    KeyFileVersion,    KeyFileDescription,  KeyCompanyName,  KeyProductName,
+    KeyProductVersion, KeyOriginalFilename, KeyInternalName, KeyLegalCopyright};
 
 void AppendVersionLines(const platform::TFilePath &FileName, std::string &Text) {
   // A file without version information is common: it is not an error here.
@@ -31,6 +37,7 @@ void AppendVersionLines(const platform::TFilePath &FileName, std::string &Text) 
     Text.append(NotValidText).append(LineBreak);
     return;
   }
+  info.LookUpPredefinedValues(ShownKeys);
   AppendListLine(Text, "File Version: ", info.PredefinedValue(KeyFileVersion));
   AppendListLine(Text, "Description: ", info.PredefinedValue(KeyFileDescription));
   Text.append(LineBreak);

@@ -161,20 +161,34 @@ std::string TkyrFileVersionInfo::LanguageName(std::int32_t Index) const {
 const std::string &TkyrFileVersionInfo::PredefinedValue(std::int32_t KeyIndex) const {
   static const std::string None;
   if (KeyIndex < 1 || KeyIndex > 12 || FTranslations.empty()) return None;
-  if (!FPredefinedRead) ReadPredefinedValues();
+  LookUpPredefinedValues(std::span(&KeyIndex, 1));
   return FPredefined[static_cast<std::size_t>(KeyIndex - 1)];
 }
 
-void TkyrFileVersionInfo::ReadPredefinedValues() const {
-  FPredefinedRead = true;
+void TkyrFileVersionInfo::LookUpPredefinedValues(std::span<const std::int32_t> KeyIndexes) const {
+  if (FTranslations.empty()) return;
+  // The keys still to look up, each once.
+  std::array<std::size_t, PredefinedKeys.size()> slots{};
+  std::array<const char *, PredefinedKeys.size()> keys{};
+  std::size_t count = 0;
+  for (const std::int32_t index : KeyIndexes) {
+    if (index < 1 || index > 12 || (FPredefinedLooked >> (index - 1) & 1) != 0) continue;
+    FPredefinedLooked = static_cast<std::uint16_t>(FPredefinedLooked | 1u << (index - 1));
+    const auto slot = static_cast<std::size_t>(index - 1);
+    slots[count] = slot;
+    keys[count] = PredefinedKeys[slot];
+    ++count;
+  }
+  if (count == 0) return;
   std::array<platform::TVersionValue, PredefinedKeys.size()> values;
-  platform::VersionQueryTexts(FVersionData, FTranslations.front().Text, PredefinedKeys, values);
-  for (std::size_t i = 0; i < values.size(); ++i) {
+  platform::VersionQueryTexts(FVersionData, FTranslations.front().Text,
+                              std::span(keys).first(count), std::span(values).first(count));
+  for (std::size_t i = 0; i < count; ++i) {
     // The zero-terminated text at the answer, never past the data's end.
     if (values[i].Offset == 0 || values[i].Offset >= FVersionData.size()) continue;
     TByteReader r(FVersionData);
     r.Seek(values[i].Offset);
-    FPredefined[i] = r.FixedText(r.Remaining());
+    FPredefined[slots[i]] = r.FixedText(r.Remaining());
   }
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -92,9 +93,13 @@ class TkyrFileVersionInfo {
   // std::out_of_range for an Index not in the list.
   std::string LanguageName(std::int32_t Index) const;
   // The value of key KeyIndex (1 to 12, see PredefinedKeys) for the first
-  // translation; empty when absent (or KeyIndex out of range). The first
-  // call looks up all twelve at once.
+  // translation; empty when absent (or KeyIndex out of range). A key not
+  // looked up yet is looked up on its own.
   const std::string &PredefinedValue(std::int32_t KeyIndex) const;
+  // Looks up the values of several keys (as PredefinedValue numbers them)
+  // in one walk over the string table, for the PredefinedValue calls that
+  // follow; keys looked up before, or out of range, are left as they are.
+  void LookUpPredefinedValues(std::span<const std::int32_t> KeyIndexes) const;
 
  private:
   struct TTranslation {
@@ -107,7 +112,6 @@ class TkyrFileVersionInfo {
   TOutcome ReadVersionInfo(const platform::TFilePath &FileName);
   void ReadTranslations();
   void ReadFileFlags();
-  void ReadPredefinedValues() const;
 
   bool FFound = false;
   bool FIsValid = false;
@@ -118,7 +122,7 @@ class TkyrFileVersionInfo {
   std::string FFileName;
   FixedFileInfoRecord FFixedFileInfo;
   std::vector<TTranslation> FTranslations;
-  mutable bool FPredefinedRead = false;
+  mutable std::uint16_t FPredefinedLooked = 0;  // bit KeyIndex - 1: looked up
   mutable std::array<std::string, 12> FPredefined;
 };
 
