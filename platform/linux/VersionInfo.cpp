@@ -73,16 +73,13 @@ bool ReadBlock(TBytes Data, std::size_t Start, std::size_t Limit, TBlock &Block)
   const std::uint16_t type = r.U16LE();
   if (length < BlockHeaderSize || length > Limit - Start) return false;
   Block.End = Start + length;
-  TByteReader key(Data.first(Block.End));
   Block.KeyStart = Start + BlockHeaderSize;
-  key.Seek(Block.KeyStart);
-  for (;;) {
-    const char16_t c = key.U16LE();
-    if (!key.Ok()) return false;
-    if (c == 0) break;
-  }
-  Block.KeyUnits = (key.Position() - Block.KeyStart) / 2 - 1;
-  Block.ValueStart = std::min(Align4(key.Position()), Block.End);
+  // The key's units up to its zero, which must lie inside the block.
+  std::size_t zero = Block.KeyStart;
+  while (zero + 1 < Block.End && (Data[zero] | Data[zero + 1]) != 0) zero += 2;
+  if (zero + 1 >= Block.End) return false;
+  Block.KeyUnits = (zero - Block.KeyStart) / 2;
+  Block.ValueStart = std::min(Align4(zero + 2), Block.End);
   const std::size_t stored =
       type == TextType ? std::size_t{Block.ValueLength} * 2 : std::size_t{Block.ValueLength};
   Block.ValueBytes = std::min(stored, Block.End - Block.ValueStart);
@@ -252,6 +249,8 @@ void VersionQueryTexts(std::span<std::uint8_t> Data, std::string_view Table,
   // One walk over the table's strings: each key takes its first match, as
   // a walk of its own would.
   const std::size_t keys = std::min({Keys.size(), Values.size(), MaxTextKeys});
+  std::array<std::string_view, MaxTextKeys> names;
+  for (std::size_t k = 0; k < keys; ++k) names[k] = Keys[k];
   std::uint64_t answered = 0;  // one bit per key
   std::size_t left = keys;
   std::size_t pos = table.ChildrenStart;
@@ -259,7 +258,7 @@ void VersionQueryTexts(std::span<std::uint8_t> Data, std::string_view Table,
   for (std::size_t n = 0; left > 0 && n < MaxChildren && pos < table.End; ++n) {
     if (!ReadBlock(data, pos, table.End, child)) return;
     for (std::size_t k = 0; k < keys; ++k) {
-      if ((answered >> k & 1) != 0 || !SameKey(data, child, Keys[k])) continue;
+      if ((answered >> k & 1) != 0 || !SameKey(data, child, names[k])) continue;
       answered |= std::uint64_t{1} << k;
       --left;
       if (!StoreText(Data, root.End, child, Values[k])) Values[k] = {};
