@@ -259,8 +259,8 @@ bool ReadNetworkLink(TBytes Info, std::uint32_t Offset, const std::string &Suffi
       return false;
     }
   }
-  if (!netName.empty()) Link.NetworkPath = JoinSuffix(netName, Suffix);
-  if (!deviceName.empty()) Link.DevicePath = JoinSuffix(deviceName, Suffix);
+  if (!netName.empty()) Link.NetworkPath = JoinSuffix(std::move(netName), Suffix);
+  if (!deviceName.empty()) Link.DevicePath = JoinSuffix(std::move(deviceName), Suffix);
   return true;
 }
 
@@ -298,7 +298,8 @@ bool ReadLinkInfo(TByteReader &Reader, TLnkFile &Link) {
     } else if (!TextAt(info, localBaseOffset, false, base)) {
       return false;
     }
-    Link.LocalPath = base + suffix;
+    base += suffix;
+    Link.LocalPath = std::move(base);
   }
   if ((flags & CommonNetworkRelativeLinkAndPathSuffix) != 0 &&
       !ReadNetworkLink(info, networkOffset, suffix, Link))
@@ -369,12 +370,12 @@ bool Parse(TBytes Data, TLnkFile &Link) {
 
   if ((flags & lnk::HasLinkTargetIdList) != 0 && !ReadIdList(r, Link)) return false;
   if ((flags & lnk::HasLinkInfo) != 0) {
-    TLnkFile info;
-    if (!ReadLinkInfo(r, info)) return false;
-    if ((flags & lnk::ForceNoLinkInfo) == 0) {
-      Link.LocalPath = std::move(info.LocalPath);
-      Link.NetworkPath = std::move(info.NetworkPath);
-      Link.DevicePath = std::move(info.DevicePath);
+    if (!ReadLinkInfo(r, Link)) return false;
+    // Checked all the same, but not to be used.
+    if ((flags & lnk::ForceNoLinkInfo) != 0) {
+      Link.LocalPath.clear();
+      Link.NetworkPath.clear();
+      Link.DevicePath.clear();
     }
   }
   const bool unicode = (flags & lnk::IsUnicode) != 0;
@@ -403,7 +404,7 @@ bool ParseLnkFile(TBytes Data, TLnkFile &Link) {
   return ok;
 }
 
-std::string LnkTargetPath(const TLnkFile &Link, bool UncPriority) {
+const std::string &LnkTargetPath(const TLnkFile &Link, bool UncPriority) {
   if (UncPriority && !Link.NetworkPath.empty()) return Link.NetworkPath;
   if (!Link.LocalPath.empty()) return Link.LocalPath;
   if (!Link.DevicePath.empty()) return Link.DevicePath;

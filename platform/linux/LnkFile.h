@@ -60,6 +60,6 @@ bool ParseLnkFile(TBytes Data, TLnkFile &Link);
 // The target path the shell-link object reports: the link info's path (the
 // network share first when UncPriority), else the ID list's path, else the
 // environment-variable target as stored. Empty when there is none.
-std::string LnkTargetPath(const TLnkFile &Link, bool UncPriority);
+const std::string &LnkTargetPath(const TLnkFile &Link, bool UncPriority);
 
 }  // namespace peekwell::platform

@@ -51,7 +51,8 @@ TShellLink::TShellLink() : FImpl(std::make_unique<TImpl>()) {}
 TShellLink::~TShellLink() = default;
 
 TShellResult TShellLink::Create() {
-  *FImpl = TImpl{};
+  // Until the first Create nothing can have been loaded: the state is new.
+  if (FImpl->Created) *FImpl = TImpl{};
   FImpl->Created = true;
   return Success;
 }
@@ -91,7 +92,7 @@ TShellResult TShellLink::Resolve(std::uint32_t /*Flags*/) {
 
 TShellResult TShellLink::GetPath(std::span<char> Buffer, std::uint32_t Flags) {
   if (!FImpl->Created || Buffer.empty()) return InvalidPointer;
-  const std::string path = LnkTargetPath(FImpl->Link, (Flags & PathUncPriority) != 0);
+  const std::string &path = LnkTargetPath(FImpl->Link, (Flags & PathUncPriority) != 0);
   CopyText(path, Buffer);
   return path.empty() ? SuccessFalse : Success;
 }
