@@ -133,8 +133,8 @@ int main(int argc, char **argv) {
   // a file opens by.
   const auto arguments = platform::CommandLineArguments(argc, argv);
   const auto paths = platform::CommandLinePaths(argc, argv);
-  std::vector<std::u16string> files;
-  std::vector<platform::TFilePath> filePaths;
+  // The arguments that name files, by position: neither form is copied.
+  std::vector<std::size_t> files;
   for (std::size_t k = 0; k < arguments.size(); ++k) {
     const auto &arg = arguments[k];
     if (!optionsDone && arg.size() > 1 && arg[0] == u'-') {
@@ -155,8 +155,7 @@ int main(int argc, char **argv) {
       }
       continue;
     }
-    files.push_back(arg);
-    filePaths.push_back(k < paths.size() ? paths[k] : platform::TFilePath(arg));
+    files.push_back(k);
   }
   if (raw && json) return UsageError("--raw and --json exclude each other");
   if (files.empty()) return UsageError("no file given");
@@ -169,9 +168,12 @@ int main(int argc, char **argv) {
   std::string out;
   bool allCompleted = true, allOpened = true;
   for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::u16string &file = arguments[files[i]];
     // As the browser does: the path is known in the ANSI code page and the
     // file opens by the path as given; the tip comes back as a UTF-16 block.
-    const platform::TFilePath &fileName = filePaths[i];
+    const platform::TFilePath fallback =
+        files[i] < paths.size() ? platform::TFilePath() : platform::TFilePath(file);
+    const platform::TFilePath &fileName = files[i] < paths.size() ? paths[files[i]] : fallback;
     const std::uint64_t opened = platform::FileCounters().Opens;
     const TComposedTip tip = ComposeTip(fileName);
     // A file the composition opened is no failure to report; only where it
@@ -184,7 +186,7 @@ int main(int argc, char **argv) {
         output.Write(out);
         out.clear();
         std::fflush(stdout);
-        const std::string name = platform::WideToUtf8(files[i]);
+        const std::string name = platform::WideToUtf8(file);
         std::fprintf(stderr, "peekwell: %s: %s\n", name.c_str(), why.c_str());
       }
     }
@@ -195,7 +197,7 @@ int main(int argc, char **argv) {
     // outputs; --raw prints the tip's own bytes.
     std::string path, utf8;
     if (mode != TMode::Raw) {
-      path = platform::WideToUtf8(files[i]);
+      path = platform::WideToUtf8(file);
       if (block != nullptr) utf8 = platform::WideToUtf8(block);
     }
 
