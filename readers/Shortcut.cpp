@@ -5,7 +5,6 @@
 
 #include "platform/CodePage.h"
 #include "platform/ShellLink.h"
-#include "platform/Unicode.h"
 
 namespace peekwell {
 
@@ -56,12 +55,12 @@ const char *ReadShortcutSteps(const platform::TFilePath &LinkFile, TShellLinkInf
 
 // The position after the last separator, or 0.
 std::size_t AfterLastSeparator(std::string_view Path) {
-  // No lead byte is below 0x80: a plain ASCII path is searched from its end.
-  if (platform::IsAscii(Path)) {
-    for (std::size_t i = Path.size(); i-- > 0;)
-      if (Path[i] == '\\' || Path[i] == ':') return i + 1;
-    return 0;
-  }
+  // The last separator byte, searched from the end, is a separator unless
+  // it is the trail byte of a double-byte character: only when the byte
+  // before it may be a lead byte, and no lead byte is below 0x80.
+  std::size_t last = Path.size();
+  while (last > 0 && Path[last - 1] != '\\' && Path[last - 1] != ':') --last;
+  if (last < 2 || static_cast<std::uint8_t>(Path[last - 2]) < 0x80) return last;
   std::size_t after = 0;
   for (std::size_t i = 0; i < Path.size(); ++i) {
     const auto b = static_cast<std::uint8_t>(Path[i]);
