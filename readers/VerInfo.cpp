@@ -113,9 +113,10 @@ TkyrFileVersionInfo::TOutcome TkyrFileVersionInfo::ReadVersionInfo(
 }
 
 void TkyrFileVersionInfo::ReadTranslations() {
+  static const std::string TranslationPath = "\\VarFileInfo\\Translation";
   bool badSeen = false;
   platform::TVersionValue table;
-  if (platform::VersionQueryValue(FVersionData, "\\VarFileInfo\\Translation", table)) {
+  if (platform::VersionQueryValue(FVersionData, TranslationPath, table)) {
     TByteReader r(FVersionData);
     r.Seek(table.Offset);
     const std::uint32_t count = std::min(table.Length / 4, MaxTranslations);
