@@ -258,7 +258,9 @@ void VersionQueryTexts(std::span<std::uint8_t> Data, std::string_view Table,
   for (std::size_t n = 0; left > 0 && n < MaxChildren && pos < table.End; ++n) {
     if (!ReadBlock(data, pos, table.End, child)) return;
     for (std::size_t k = 0; k < keys; ++k) {
-      if ((answered >> k & 1) != 0 || !SameKey(data, child, names[k])) continue;
+      if ((answered >> k & 1) != 0 || names[k].size() != child.KeyUnits ||
+          !SameKey(data, child, names[k]))
+        continue;
       answered |= std::uint64_t{1} << k;
       --left;
       if (!StoreText(Data, root.End, child, Values[k])) Values[k] = {};
