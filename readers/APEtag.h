@@ -91,7 +91,7 @@ void StoreApeItem(const TApeItem &Item, std::int32_t Version, TApeValues &Values
 // to the footer (exclusive). At most ItemCount (and MaxItemCount) items.
 void ScanApeItems(TBytes Items, const TApeFooter &Footer, TApeValues &Values);
 
-class TAPEtag {
+class TAPEtag : public TTagFieldViews {
  public:
   TAPEtag();
   void Clear();
@@ -104,14 +104,6 @@ class TAPEtag {
   bool TagFound() const { return FTagFound; }
   std::int32_t TagVersion() const { return FTagVersion; }
   std::int32_t TagSize() const { return FTagSize; }
-  const TTagFields &Tag() const { return FTag; }
-  const std::string &Title() const { return FTag.Title; }
-  const std::string &Artist() const { return FTag.Artist; }
-  const std::string &Album() const { return FTag.Album; }
-  std::uint8_t Track() const { return static_cast<std::uint8_t>(FTag.Track); }
-  const std::string &Year() const { return FTag.Year; }
-  const std::string &Genre() const { return FTag.Genre; }
-  const std::string &Comment() const { return FTag.Comment; }
   const std::string &CopyrightMessage() const { return FCopyrightMessage; }
 
  private:
@@ -121,7 +113,6 @@ class TAPEtag {
   bool FTagFound = false;
   std::int32_t FTagVersion = 0;
   std::int32_t FTagSize = 0;
-  TTagFields FTag;
   std::string FCopyrightMessage;
 };
 

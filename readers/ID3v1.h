@@ -22,7 +22,7 @@ extern const std::array<std::string_view, GenreCount> GenreNames;
 // The name of a genre number; empty when the table has none.
 std::string_view GenreName(unsigned Index);
 
-class TID3v1 {
+class TID3v1 : public TTagFieldViews {
  public:
   static constexpr std::size_t BlockSize = 128;
 
@@ -38,21 +38,13 @@ class TID3v1 {
 
   bool TagFound() const { return FTagFound; }
   std::uint8_t TagVersion() const { return FTagVersion; }  // 1 = v1.0, 2 = v1.1
-  // The fields, the genre as its name in the genre table.
-  const TTagFields &Tag() const { return FTag; }
-  const std::string &Title() const { return FTag.Title; }
-  const std::string &Artist() const { return FTag.Artist; }
-  const std::string &Album() const { return FTag.Album; }
-  const std::string &Year() const { return FTag.Year; }
-  const std::string &Comment() const { return FTag.Comment; }
-  std::uint8_t Track() const { return static_cast<std::uint8_t>(FTag.Track); }
+  // The genre byte; the fields (Tag(), Title(), ...) hold its name in the
+  // genre table.
   std::uint8_t GenreIndex() const { return FGenreIndex; }
-  const std::string &Genre() const { return FTag.Genre; }
 
  private:
   bool FTagFound;
   std::uint8_t FTagVersion;
-  TTagFields FTag;
   std::uint8_t FGenreIndex;
 };
 

@@ -20,7 +20,7 @@ inline constexpr std::size_t ID3v2FrameSlots = 16;
 extern const std::array<std::string_view, ID3v2FrameSlots> FrameIdsV23;
 extern const std::array<std::string_view, ID3v2FrameSlots> FrameIdsV22;
 
-class TID3v2 {
+class TID3v2 : public TTagFieldViews {
  public:
   static constexpr std::size_t HeaderSize = 10;
   // At most this many bytes of one frame body are read.
@@ -40,14 +40,6 @@ class TID3v2 {
   // Header, frames and footer; 0 when the tag would end past the end of the
   // file.
   std::int64_t TagSize() const { return FTagSize; }
-  const TTagFields &Tag() const { return FTag; }
-  const std::string &Title() const { return FTag.Title; }
-  const std::string &Artist() const { return FTag.Artist; }
-  const std::string &Album() const { return FTag.Album; }
-  std::uint8_t Track() const { return static_cast<std::uint8_t>(FTag.Track); }
-  const std::string &Year() const { return FTag.Year; }
-  const std::string &Genre() const { return FTag.Genre; }
-  const std::string &Comment() const { return FTag.Comment; }
   const std::string &Composer() const { return FComposer; }
   const std::string &EncodedBy() const { return FEncodedBy; }
   const std::string &CopyrightMessage() const { return FCopyrightMessage; }
@@ -72,7 +64,6 @@ class TID3v2 {
   bool FTagFound;
   std::uint8_t FTagVersion;
   std::int64_t FTagSize;
-  TTagFields FTag;
   std::string FComposer, FEncodedBy, FCopyrightMessage, FLanguages, FUserUrl;
 };
 

@@ -124,7 +124,7 @@ std::int64_t FindLastGranule(TBytes Block, std::int64_t BlockOffset, std::int64_
 
 }  // namespace ogg
 
-class TOggVorbis {
+class TOggVorbis : public TTagFieldViews {
  public:
   TOggVorbis();
   void Clear();
@@ -141,15 +141,9 @@ class TOggVorbis {
   std::int64_t Samples() const {
     return FSamples;
   }  // granule position of the page found at the end
-  // The comments' fields; the DATE comment is the Year field.
-  const TTagFields &Tag() const { return FTag; }
-  const std::string &Title() const { return FTag.Title; }
-  const std::string &Artist() const { return FTag.Artist; }
-  const std::string &Album() const { return FTag.Album; }
-  std::uint8_t Track() const { return static_cast<std::uint8_t>(FTag.Track); }
+  // The comments' fields (Tag(), Title(), ...); the DATE comment is the
+  // tag's Year field, shown here as Date.
   const std::string &Date() const { return FTag.Year; }
-  const std::string &Genre() const { return FTag.Genre; }
-  const std::string &Comment() const { return FTag.Comment; }
   const std::string &Vendor() const { return FVendor; }
   const TID3v2 &ID3v2Tag() const { return FID3v2; }
 
@@ -158,6 +152,7 @@ class TOggVorbis {
   bool Corrupted() const;         // recognised, but the stream lines would be unusable
 
  private:
+  using TTagFieldViews::Year;  // Date, in a Vorbis comment
   bool Read(TByteSource &Source);
   std::int64_t AudioBytes() const;  // the file without its ID3v2 tag
 
@@ -167,7 +162,6 @@ class TOggVorbis {
   std::uint16_t FSampleRate = 0;
   std::uint16_t FBitRateNominal = 0;
   std::int64_t FSamples = 0;
-  TTagFields FTag;
   std::string FVendor;
   TID3v2 FID3v2;
 };

@@ -22,4 +22,24 @@ struct TTagFields {
   friend bool operator==(const TTagFields &, const TTagFields &) = default;
 };
 
+// The fields as a tag reader shows them: the one value, and each field under
+// its own name. The reader fills FTag.
+class TTagFieldViews {
+ public:
+  const TTagFields &Tag() const { return FTag; }
+  const std::string &Title() const { return FTag.Title; }
+  const std::string &Artist() const { return FTag.Artist; }
+  const std::string &Album() const { return FTag.Album; }
+  std::uint8_t Track() const { return static_cast<std::uint8_t>(FTag.Track); }
+  const std::string &Year() const { return FTag.Year; }
+  const std::string &Genre() const { return FTag.Genre; }
+  const std::string &Comment() const { return FTag.Comment; }
+
+ protected:
+  TTagFieldViews() = default;
+  ~TTagFieldViews() = default;
+
+  TTagFields FTag;
+};
+
 }  // namespace peekwell
