@@ -159,7 +159,17 @@ class TTextOut {
     const std::size_t room = FLength < FBuffer.size() ? FBuffer.size() - FLength : 0;
     const std::size_t fit = n < room ? n : room;
     if (Text.Wide) {
-      for (std::size_t i = 0; i < fit; ++i) FBuffer[FLength + i] = AnsiOf(UnitAt(Text.Bytes, i));
+      // Every unit narrowed, noting whether any is 0x80 or more (most texts
+      // have none); only then the code page's mapping, unit by unit.
+      const std::uint8_t *from = Text.Bytes.data();
+      char *to = FBuffer.data() + FLength;
+      unsigned seen = 0;
+      for (std::size_t i = 0; i < fit; ++i) {
+        to[i] = static_cast<char>(from[2 * i]);
+        seen |= from[2 * i] | from[2 * i + 1] << 8;
+      }
+      if (seen >= 0x80)
+        for (std::size_t i = 0; i < fit; ++i) to[i] = AnsiOf(UnitAt(Text.Bytes, i));
       FLast = AnsiOf(UnitAt(Text.Bytes, n - 1));
     } else {
       if (fit > 0) std::memcpy(FBuffer.data() + FLength, Text.Bytes.data(), fit);
