@@ -158,7 +158,8 @@ class TTextOut {
     if (n == 0) return;
     const std::size_t room = FLength < FBuffer.size() ? FBuffer.size() - FLength : 0;
     const std::size_t fit = n < room ? n : room;
-    if (Text.Wide) {
+    if (fit > 0 && !Text.Wide) std::memcpy(FBuffer.data() + FLength, Text.Bytes.data(), fit);
+    if (fit > 0 && Text.Wide) {
       // Every unit narrowed, noting whether any is 0x80 or more (most texts
       // have none); only then the code page's mapping, unit by unit.
       const std::uint8_t *from = Text.Bytes.data();
@@ -170,11 +171,8 @@ class TTextOut {
       }
       if (seen >= 0x80)
         for (std::size_t i = 0; i < fit; ++i) to[i] = AnsiOf(UnitAt(Text.Bytes, i));
-      FLast = AnsiOf(UnitAt(Text.Bytes, n - 1));
-    } else {
-      if (fit > 0) std::memcpy(FBuffer.data() + FLength, Text.Bytes.data(), fit);
-      FLast = static_cast<char>(Text.Bytes[n - 1]);
     }
+    FLast = Text.Wide ? AnsiOf(UnitAt(Text.Bytes, n - 1)) : static_cast<char>(Text.Bytes[n - 1]);
     FLength += n;
   }
 
