@@ -139,38 +139,29 @@ std::u16string Units(TBytes String) {
   return text;
 }
 
-// The field a name in the ANSI code page stands for: trimmed, ASCII letters
-// upper-cased, equal to one of the seven names.
-std::optional<std::size_t> FieldOfAnsi(std::string_view Name) {
-  const auto key = Trimmed(Name);
+// The field a descriptor name stands for: its first 250 units in the ANSI
+// code page, trimmed, ASCII letters upper-cased, equal to one of the seven
+// names. Compared on the units themselves: in every ANSI code page the units
+// 0 to 127 are the bytes 0 to 127, and any other unit becomes the default
+// character '?' or bytes that start with one of 0x80 or more, which no name
+// holds.
+std::optional<std::size_t> FieldOf(TBytes Name) {
+  const auto unit = [&](std::size_t i) { return Name[2 * i] | Name[2 * i + 1] << 8; };
+  std::size_t b = 0, e = std::min(Name.size() / 2, MaxStringUnits);
+  while (b < e && unit(b) <= 32) ++b;
+  while (e > b && unit(e - 1) <= 32) --e;
   for (std::size_t i = 0; i < FieldNames.size(); ++i) {
     const auto name = FieldNames[i];
-    if (key.size() != name.size()) continue;
+    if (e - b != name.size()) continue;
     std::size_t k = 0;
-    for (; k < key.size(); ++k) {
-      char c = key[k];
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-      if (c != name[k]) break;
+    for (; k < name.size(); ++k) {
+      auto u = unit(b + k);
+      if (u >= 'a' && u <= 'z') u -= 'a' - 'A';
+      if (u != name[k]) break;
     }
-    if (k == key.size()) return i;
+    if (k == name.size()) return i;
   }
   return std::nullopt;
-}
-
-// The field a descriptor name stands for: its first 250 units in the ANSI
-// code page, compared as FieldOfAnsi says. A name of ASCII units alone (the
-// usual) reads the same in every code page and is narrowed unit by unit,
-// without the code page.
-std::optional<std::size_t> FieldOf(TBytes Name) {
-  const std::size_t units = std::min(Name.size() / 2, MaxStringUnits);
-  std::array<char, MaxStringUnits> ascii;
-  std::uint8_t seen = 0;  // the high bytes, and the low bytes' top bits
-  for (std::size_t i = 0; i < units; ++i) {
-    ascii[i] = static_cast<char>(Name[2 * i]);
-    seen |= (Name[2 * i] & 0x80) | Name[2 * i + 1];
-  }
-  if (seen != 0) return FieldOfAnsi(platform::WideToAnsi(Units(Name)));
-  return FieldOfAnsi(std::string_view(ascii.data(), units));
 }
 
 // Exactly Count bytes at Offset, or an empty span when they cannot all be
