@@ -14,9 +14,8 @@ namespace peekwell {
 
 namespace {
 
-// Text without the characters of code 0 to 32 at either end.
-template <typename TChar>
-std::basic_string_view<TChar> Trimmed(std::basic_string_view<TChar> Text) {
+// Text without the units 0 to 32 at either end.
+std::u16string_view Trimmed(std::u16string_view Text) {
   std::size_t b = 0, e = Text.size();
   while (b < e && Text[b] <= 32) ++b;
   while (e > b && Text[e - 1] <= 32) --e;
@@ -284,13 +283,13 @@ bool IsUsable(const FileData &Data) {
          Data.SampleRate <= MaxSampleRate && Data.ByteRate > 0 && Data.ByteRate < ByteRateLimit;
 }
 
-// Sets Ansi to a stored text as the tip shows it, trimmed (ASF strings end
-// with a zero unit) in the ANSI code page, and Wide to that text back in
+// Sets Ansi to a stored text as the tip shows it: trimmed (ASF strings end
+// with a zero unit), in the ANSI code page; and Wide to that text back in
 // UTF-16. Text is used up.
 void SetText(std::u16string &Text, std::string &Ansi, std::u16string &Wide) {
   // Trimming first is the same: the units 0 to 32 are the bytes 0 to 32 in
   // every ANSI code page, and no other unit becomes one of them.
-  const auto trimmed = Trimmed(std::u16string_view(Text));
+  const auto trimmed = Trimmed(Text);
   if (platform::IsAscii(trimmed)) {
     Ansi = std::string(trimmed.begin(), trimmed.end());
     const auto start = static_cast<std::size_t>(trimmed.data() - Text.data());
@@ -355,7 +354,7 @@ void TWMAfile::Apply(FileData &Data) {
   SetText(Data.Tag[wmafield::Genre], FTag.Genre, FGenre);
   SetText(Data.Tag[wmafield::Comment], FTag.Comment, FComment);
   // No "/" rule: "7/12" is not a number and gives 0.
-  FTrack = TextToInt(platform::WideToAnsi(Trimmed(std::u16string_view(Data.Tag[wmafield::Track]))));
+  FTrack = TextToInt(platform::WideToAnsi(Trimmed(Data.Tag[wmafield::Track])));
   FTag.Track = FTrack;
 }
 
