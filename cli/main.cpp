@@ -37,19 +37,24 @@ constexpr std::string_view Usage =
 
 enum class TMode { Text, Raw, Json };
 
-// One block per tip, as the shell allocator would hand it out; the
-// previous tip's block is given back before the next one is taken.
-class TMallocAllocator final : public TTipAllocator {
+// The block of each tip, as the shell allocator would hand it out. A tip's
+// block is done with once the next one is asked for, so one buffer serves
+// them all, taken anew only when a tip needs more room.
+class TBlockAllocator final : public TTipAllocator {
  public:
-  ~TMallocAllocator() { std::free(FBlock); }
+  ~TBlockAllocator() { std::free(FBlock); }
   void *Alloc(std::size_t Bytes) override {
-    std::free(FBlock);
-    FBlock = std::malloc(Bytes);
+    if (FBlock == nullptr || Bytes > FCapacity) {
+      std::free(FBlock);
+      FBlock = std::malloc(Bytes);
+      FCapacity = FBlock != nullptr ? Bytes : 0;
+    }
     return FBlock;
   }
 
  private:
   void *FBlock = nullptr;
+  std::size_t FCapacity = 0;
 };
 
 void AppendJsonString(std::string &Out, std::string_view Utf8) {
@@ -129,29 +134,25 @@ int main(int argc, char **argv) {
   const platform::TComApartment apartment;
   TMode mode = TMode::Text;
   bool raw = false, json = false, optionsDone = false;
-  // Each argument in UTF-16 (for the path the outputs print) and as the path
-  // a file opens by.
-  const auto arguments = platform::CommandLineArguments(argc, argv);
-  const auto paths = platform::CommandLinePaths(argc, argv);
-  // The arguments that name files, by position: neither form is copied.
+  const platform::TCommandLine arguments(argc, argv);
+  // The arguments that name files, by position: none is copied.
   std::vector<std::size_t> files;
-  for (std::size_t k = 0; k < arguments.size(); ++k) {
-    const auto &arg = arguments[k];
-    if (!optionsDone && arg.size() > 1 && arg[0] == u'-') {
-      if (arg == u"--")
+  for (std::size_t k = 0; k < arguments.Size(); ++k) {
+    if (!optionsDone && arguments.IsOption(k)) {
+      if (arguments.Is(k, "--"))
         optionsDone = true;
-      else if (arg == u"--raw")
+      else if (arguments.Is(k, "--raw"))
         raw = true;
-      else if (arg == u"--json")
+      else if (arguments.Is(k, "--json"))
         json = true;
-      else if (arg == u"--help" || arg == u"-h") {
+      else if (arguments.Is(k, "--help") || arguments.Is(k, "-h")) {
         std::fwrite(Usage.data(), 1, Usage.size(), stdout);
         return 0;
-      } else if (arg == u"--version") {
+      } else if (arguments.Is(k, "--version")) {
         std::printf("peekwell %s\n", PEEKWELL_VERSION);
         return 0;
       } else {
-        return UsageError("unknown option " + platform::WideToUtf8(arg));
+        return UsageError("unknown option " + arguments.Utf8(k));
       }
       continue;
     }
@@ -163,19 +164,19 @@ int main(int argc, char **argv) {
   if (json) mode = TMode::Json;
 
   platform::SetBinaryStdout();
-  TMallocAllocator allocator;
+  TBlockAllocator allocator;
   TOutput output;
   std::string out;
   bool allCompleted = true, allOpened = true;
+  // One path and one tip serve every file in turn, their buffers kept.
+  platform::TFilePath fileName;
+  TComposedTip tip;
   for (std::size_t i = 0; i < files.size(); ++i) {
-    const std::u16string &file = arguments[files[i]];
     // As the browser does: the path is known in the ANSI code page and the
     // file opens by the path as given; the tip comes back as a UTF-16 block.
-    const platform::TFilePath fallback =
-        files[i] < paths.size() ? platform::TFilePath() : platform::TFilePath(file);
-    const platform::TFilePath &fileName = files[i] < paths.size() ? paths[files[i]] : fallback;
+    arguments.PathInto(files[i], fileName);
     const std::uint64_t opened = platform::FileCounters().Opens;
-    const TComposedTip tip = ComposeTip(fileName);
+    ComposeTipInto(fileName, tip);
     // A file the composition opened is no failure to report; only where it
     // opened nothing is the reason asked for (one more open, on that path
     // alone, not on every tip).
@@ -186,7 +187,7 @@ int main(int argc, char **argv) {
         output.Write(out);
         out.clear();
         std::fflush(stdout);
-        const std::string name = platform::WideToUtf8(file);
+        const std::string name = arguments.Utf8(files[i]);
         std::fprintf(stderr, "peekwell: %s: %s\n", name.c_str(), why.c_str());
       }
     }
@@ -197,7 +198,7 @@ int main(int argc, char **argv) {
     // outputs; --raw prints the tip's own bytes.
     std::string path, utf8;
     if (mode != TMode::Raw) {
-      path = platform::WideToUtf8(file);
+      path = arguments.Utf8(files[i]);
       if (block != nullptr) utf8 = platform::WideToUtf8(block);
     }
 

@@ -71,6 +71,9 @@ struct TComposedTip {
 
 // Chooses the composer by extension and runs it; never throws.
 TComposedTip ComposeTip(const platform::TFilePath &FileName);
+// The same into Tip, whose text keeps its buffer (a caller composing many
+// tips in turn).
+void ComposeTipInto(const platform::TFilePath &FileName, TComposedTip &Tip);
 
 // The block allocator of the hand-over (the shell's IMalloc::Alloc).
 class TTipAllocator {

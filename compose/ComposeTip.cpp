@@ -1,3 +1,4 @@
+#include <cstring>
 #include <span>
 #include <string_view>
 
@@ -14,15 +15,14 @@ constexpr std::size_t TipCapacity = 512;
 
 bool IsExtensionStop(char c) { return c == '.' || c == '\\' || c == ':'; }
 
-}  // namespace
-
-std::string ExtensionOf(std::string_view Path) {
+// Where the extension of Path starts (its "."), or npos when it has none.
+std::size_t ExtensionStart(std::string_view Path) {
   // The last ".", "\" or ":" decides. No lead byte is below 0x80: a path
-  // without such bytes is searched from its end; in any other the trail byte
-  // of a double-byte character is never one of them, so walk forward over
-  // characters.
+  // without such bytes, or in a code page without double-byte characters,
+  // is searched from its end; in any other the trail byte of a double-byte
+  // character is never one of them, so walk forward over characters.
   std::size_t last = std::string_view::npos;
-  if (platform::IsAscii(Path)) {
+  if (!platform::HasLeadBytes() || platform::IsAscii(Path)) {
     for (std::size_t i = Path.size(); i-- > 0;) {
       if (IsExtensionStop(Path[i])) {
         last = i;
@@ -39,26 +39,55 @@ std::string ExtensionOf(std::string_view Path) {
       if (IsExtensionStop(Path[i])) last = i;
     }
   }
-  if (last == std::string_view::npos || Path[last] != '.') return {};
-  std::string ext(Path.substr(last));
+  return last != std::string_view::npos && Path[last] == '.' ? last : std::string_view::npos;
+}
+
+// The composer of Path's extension, or null for a kind not served. Every
+// served extension is four bytes long, and lowering keeps the length: any
+// other is none of them, and one of four is lowered in a buffer of its own
+// and compared as four bytes.
+constexpr std::size_t ServedLength = 4;
+static_assert([] {
+  for (const auto &row : ServedKinds)
+    if (row.Extension.size() != ServedLength) return false;
+  return true;
+}());
+
+TComposer ComposerOf(std::string_view Path) {
+  const std::size_t start = ExtensionStart(Path);
+  if (start == std::string_view::npos || Path.size() - start != ServedLength) return nullptr;
+  char ext[ServedLength];
+  std::memcpy(ext, Path.data() + start, ServedLength);
+  platform::LowerCaseAnsi(ext);
+  for (const auto &row : ServedKinds)
+    if (std::memcmp(row.Extension.data(), ext, ServedLength) == 0) return row.Composer;
+  return nullptr;
+}
+
+}  // namespace
+
+std::string ExtensionOf(std::string_view Path) {
+  const std::size_t start = ExtensionStart(Path);
+  if (start == std::string_view::npos) return {};
+  std::string ext(Path.substr(start));
   platform::LowerCaseAnsi(ext);
   return ext;
 }
 
+void ComposeTipInto(const platform::TFilePath &FileName, TComposedTip &Tip) {
+  Tip.Text.clear();
+  Tip.Completed = true;
+  try {
+    Tip.Text.reserve(TipCapacity);
+    if (const TComposer composer = ComposerOf(FileName.Ansi())) composer(FileName, Tip.Text);
+  } catch (...) {
+    Tip.Completed = false;
+  }
+}
+
 TComposedTip ComposeTip(const platform::TFilePath &FileName) {
   TComposedTip tip;
-  try {
-    tip.Text.reserve(TipCapacity);
-    const std::string ext = ExtensionOf(FileName.Ansi());
-    for (const auto &row : ServedKinds) {
-      if (row.Extension == ext) {
-        row.Composer(FileName, tip.Text);
-        break;
-      }
-    }
-  } catch (...) {
-    tip.Completed = false;
-  }
+  ComposeTipInto(FileName, tip);
   return tip;
 }
 

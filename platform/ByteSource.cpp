@@ -26,7 +26,7 @@ bool TFileSource::Read(std::int64_t Offset, std::size_t Count, TBytes &Out) {
     const auto start = static_cast<std::size_t>(Offset - FBlockOffset);
     const std::size_t available = FBlockLength - start;
     if (available >= Count || FBlockAtEnd) {
-      Out = TBytes(FBlock.get(), FBlockLength).subspan(start, std::min(Count, available));
+      Out = TBytes(FBlock, FBlockLength).subspan(start, std::min(Count, available));
       return true;
     }
   }
@@ -39,17 +39,22 @@ bool TFileSource::Read(std::int64_t Offset, std::size_t Count, TBytes &Out) {
     want = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(want), FSize - Offset));
   }
-  if (want > FBlockCapacity) {
-    FBlock.reset(new std::uint8_t[want]);
-    FBlockCapacity = want;
+  if (want <= FInline.size()) {
+    FBlock = FInline.data();
+  } else {
+    if (want > FLargeCapacity) {
+      FLarge.reset(new std::uint8_t[want]);
+      FLargeCapacity = want;
+    }
+    FBlock = FLarge.get();
   }
   FBlockOffset = -1;
-  const auto got = FFile.ReadAt(Offset, std::span<std::uint8_t>(FBlock.get(), want));
+  const auto got = FFile.ReadAt(Offset, std::span<std::uint8_t>(FBlock, want));
   if (got < 0) return false;
   FBlockOffset = Offset;
   FBlockLength = static_cast<std::size_t>(got);
   FBlockAtEnd = FBlockLength < want || (FSize >= 0 && Offset + got >= FSize);
-  Out = TBytes(FBlock.get(), std::min(Count, FBlockLength));
+  Out = TBytes(FBlock, std::min(Count, FBlockLength));
   return true;
 }
 

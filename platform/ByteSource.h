@@ -4,6 +4,7 @@
 // on memory (tests and fuzz targets).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -55,6 +56,9 @@ class TFileSource final : public TByteSource {
   static constexpr std::size_t BlockSize = 8192;
 
   explicit TFileSource(platform::TFile &File, std::size_t BlockBytes = BlockSize);
+  // The block points into the source itself.
+  TFileSource(const TFileSource &) = delete;
+  TFileSource &operator=(const TFileSource &) = delete;
   std::int64_t Size() const override { return FSize; }
   bool Read(std::int64_t Offset, std::size_t Count, TBytes &Out) override;
 
@@ -62,10 +66,13 @@ class TFileSource final : public TByteSource {
   platform::TFile &FFile;
   std::int64_t FSize;
   std::size_t FBlockBytes;
-  // Taken without clearing: every block is filled by the read before any
-  // byte of it is handed out.
-  std::unique_ptr<std::uint8_t[]> FBlock;
-  std::size_t FBlockCapacity = 0;
+  // Neither is cleared: every block is filled by the read before any byte
+  // of it is handed out. A block of up to BlockSize bytes (nearly every
+  // read) lives in the source itself; only a larger one is allocated.
+  std::array<std::uint8_t, BlockSize> FInline;
+  std::unique_ptr<std::uint8_t[]> FLarge;
+  std::size_t FLargeCapacity = 0;
+  std::uint8_t *FBlock = FInline.data();
   std::int64_t FBlockOffset = -1;  // -1: nothing buffered
   std::size_t FBlockLength = 0;
   bool FBlockAtEnd = false;  // the block read stopped at the end of the file

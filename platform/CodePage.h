@@ -24,10 +24,16 @@ std::size_t AnsiToWideInto(std::string_view Ansi, std::span<char16_t> Out);
 // WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, ...), default character '?'.
 std::string WideToAnsi(std::u16string_view Wide);
 
-// CharLowerBuffA: the code page's lower-casing, in place.
-void LowerCaseAnsi(std::string &Text);
+// CharLowerBuffA: the code page's lower-casing, in place (of a string, or
+// of a few bytes of the caller's).
+void LowerCaseAnsi(std::span<char> Text);
 
 // IsDBCSLeadByte: whether Byte starts a double-byte character.
 bool IsLeadByte(std::uint8_t Byte);
+
+// Whether the code page has double-byte characters at all (GetCPInfo's
+// MaxCharSize above 1): where it has none, no byte is a lead byte and text
+// can be searched from either end.
+bool HasLeadBytes();
 
 }  // namespace peekwell::platform

@@ -42,6 +42,14 @@ class TFilePath {
   TFilePath(std::string Ansi, TNativePath Native)
       : FAnsi(std::move(Ansi)), FNative(std::move(Native)), FHasNative(true) {}
 
+  // Sets both forms, as the last constructor does, reusing the buffers this
+  // path already has (one path object serves a whole list of files).
+  void Assign(std::string_view Ansi, std::basic_string_view<TNativePath::value_type> Native) {
+    FAnsi.assign(Ansi);
+    FNative.assign(Native);
+    FHasNative = true;
+  }
+
   const std::string &Ansi() const { return FAnsi; }
   bool HasNative() const { return FHasNative; }
   const TNativePath &Native() const { return FNative; }

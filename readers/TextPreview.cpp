@@ -18,23 +18,23 @@ std::size_t TrimmedLength(std::string_view Line) {
 
 }  // namespace
 
-std::vector<TPreviewLine> PreviewLineViews(std::string_view Head) {
+std::size_t PreviewLineViewsInto(std::string_view Head,
+                                 std::span<TPreviewLine, PreviewLines> Lines) {
   const std::string_view text = Head.substr(0, Head.find('\0'));
-  std::vector<TPreviewLine> lines;
-  lines.reserve(PreviewLines);
+  std::size_t count = 0;
   const auto keep = [&](std::string_view Line) {
     const std::size_t trimmed = TrimmedLength(Line);
     if (trimmed == 0) return;
     if (trimmed > PreviewWidth)
-      lines.push_back({Line.substr(0, PreviewCut), true});
+      Lines[count++] = {Line.substr(0, PreviewCut), true};
     else
-      lines.push_back({Line, false});
+      Lines[count++] = {Line, false};
   };
   // The next CR and the next LF, each found with one search (memchr) and
   // searched again only once the lines have passed it.
   constexpr auto none = std::string_view::npos;
   std::size_t start = 0, cr = text.find('\r'), lf = text.find('\n');
-  while (start < text.size() && lines.size() < PreviewLines) {
+  while (start < text.size() && count < PreviewLines) {
     if (cr != none && cr < start) cr = text.find('\r', start);
     if (lf != none && lf < start) lf = text.find('\n', start);
     const std::size_t end = std::min(cr, lf);
@@ -45,7 +45,12 @@ std::vector<TPreviewLine> PreviewLineViews(std::string_view Head) {
     keep(text.substr(start, end - start));
     start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
-  return lines;
+  return count;
+}
+
+std::vector<TPreviewLine> PreviewLineViews(std::string_view Head) {
+  std::array<TPreviewLine, PreviewLines> lines;
+  return {lines.begin(), lines.begin() + PreviewLineViewsInto(Head, lines)};
 }
 
 std::vector<std::string> PreviewLinesOf(std::string_view Head) {
@@ -69,7 +74,7 @@ bool TTextPreview::Analyze(TByteSource &Source) {
     if (Source.Read(0, PreviewBytes, head) && !head.empty()) {
       const std::size_t n = std::min(head.size(), FHead.size());
       std::copy_n(head.begin(), n, FHead.begin());
-      FLines = PreviewLineViews(std::string_view(FHead.data(), n));
+      FLineCount = PreviewLineViewsInto(std::string_view(FHead.data(), n), FLines);
     }
     return true;
   });

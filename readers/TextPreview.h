@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,13 +37,18 @@ struct TPreviewLine {
 };
 std::vector<TPreviewLine> PreviewLineViews(std::string_view Head);
 
+// The same into Lines, which has room for PreviewLines of them; returns the
+// count found.
+std::size_t PreviewLineViewsInto(std::string_view Head,
+                                 std::span<TPreviewLine, PreviewLines> Lines);
+
 class TTextPreview {
  public:
   TTextPreview() = default;
   // The lines view the object's own copy of the bytes read.
   TTextPreview(const TTextPreview &) = delete;
   TTextPreview &operator=(const TTextPreview &) = delete;
-  void Clear() { FLines.clear(); }
+  void Clear() { FLineCount = 0; }
   // Reads the first PreviewBytes bytes of FileName (an ANSI path) in one
   // read, or of the source's data. False when the file cannot be opened; a
   // read that fails counts as an empty file.
@@ -51,11 +57,12 @@ class TTextPreview {
 
   // The preview lines; empty for an empty or blank file. Valid while the
   // object lives and is not analysed again.
-  const std::vector<TPreviewLine> &Lines() const { return FLines; }
+  std::span<const TPreviewLine> Lines() const { return std::span(FLines).first(FLineCount); }
 
  private:
   std::array<char, PreviewBytes> FHead;  // the bytes read, as far as the read got
-  std::vector<TPreviewLine> FLines;
+  std::array<TPreviewLine, PreviewLines> FLines;
+  std::size_t FLineCount = 0;
 };
 
 }  // namespace peekwell

@@ -114,6 +114,37 @@ TEST(FileSource, ReadsABlockAndAnswersFromItUntilARequestLeavesIt) {
   }
 }
 
+TEST(FileSource, BlocksLargerThanItsOwnBufferAndBackAgain) {
+  // A block of up to BlockSize bytes is kept in the source itself, a larger
+  // one apart: moving between the two must give the file's bytes each time.
+  std::string data(3 * TFileSource::BlockSize, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i % 251);
+  test::TTempDir dir;
+  platform::TFile file;
+  ASSERT_TRUE(file.Open(dir.Write("big.bin", data)));
+  TFileSource source(file);
+  struct Step {
+    std::int64_t Offset;
+    std::size_t Count;
+    std::uint64_t Calls;
+  } steps[] = {
+      {0, TFileSource::BlockSize + 100, 1},       // larger than the own buffer
+      {TFileSource::BlockSize + 50, 40, 0},       // inside that block
+      {2 * TFileSource::BlockSize + 500, 64, 1},  // past it: a block of the usual size
+      {2 * TFileSource::BlockSize + 502, 8, 0},
+      {5, TFileSource::BlockSize * 2, 1},  // larger again
+      {TFileSource::BlockSize, 1, 0},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.Offset);
+    platform::ResetFileCounters();
+    TBytes out;
+    ASSERT_TRUE(source.Read(step.Offset, step.Count, out));
+    EXPECT_EQ(AsText(out), data.substr(static_cast<std::size_t>(step.Offset), step.Count));
+    EXPECT_EQ(platform::FileCounters().ReadCalls, step.Calls);
+  }
+}
+
 TEST(ByteReader, Contract) {
   // Each case runs a few reads over "0123456789" and says what the last one
   // gave, where the reader stands and whether it is still good.

@@ -32,11 +32,36 @@ TEST(CodePage, MapsAsWindowsDoes) {
   EXPECT_EQ(WideToAnsi(u"x\U0001F3B5y\xD800z"), "x??y?z");
 }
 
+TEST(CodePage, EveryByteConvertsWhereverItStands) {
+  // Long texts are converted many bytes at a time, the rest one by one: a
+  // byte must give the same unit at every offset and in texts of every
+  // length around those steps.
+  std::u16string single(256, u'\0');
+  for (int b = 1; b < 256; ++b) single[b] = AnsiToWide(std::string(1, static_cast<char>(b)))[0];
+  for (std::size_t length = 1; length <= 48; ++length) {
+    for (std::size_t at = 0; at < length; ++at) {
+      for (const int b : {0x41, 0x7F, 0x80, 0x85, 0x8D, 0x9F, 0xA0, 0xE9, 0xFF}) {
+        std::string text(length, 'x');
+        text[at] = static_cast<char>(b);
+        text[length - 1 - at] = static_cast<char>(b ^ 0x01);
+        std::u16string expected(length, u'x');
+        expected[at] = single[b];
+        expected[length - 1 - at] = single[b ^ 0x01];
+        std::u16string out(length + 1, u'#');
+        ASSERT_EQ(AnsiToWideInto(text, std::span(out).first(length)), length);
+        ASSERT_EQ(out.substr(0, length), expected) << "length " << length << " at " << at;
+        ASSERT_EQ(out[length], u'#');  // nothing written past the text
+      }
+    }
+  }
+}
+
 TEST(CodePage, LowerCasing) {
   std::string s = "AZ.MP3\xC0\xD7\xDE\x8A\x9F\xDF";
   LowerCaseAnsi(s);
   EXPECT_EQ(s, "az.mp3\xE0\xD7\xFE\x9A\xFF\xDF");
   EXPECT_FALSE(IsLeadByte(0x81));
+  EXPECT_FALSE(HasLeadBytes());
 }
 
 TEST(Unicode, Utf8RoundTripAndReplacement) {

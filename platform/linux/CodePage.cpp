@@ -5,6 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace peekwell::platform {
 
@@ -27,31 +32,48 @@ inline char ToAnsi(char16_t Unit) {
 
 }  // namespace
 
+namespace {
+
+// A byte of 0x80 to 0x9F: the ones that do not stand for the same UTF-16 unit.
+inline bool IsHighControl(unsigned char Byte) { return (Byte & 0xE0) == 0x80; }
+
+inline void MapByte(unsigned char Byte, char16_t &Unit) {
+  if (IsHighControl(Byte)) Unit = HighControls[Byte - 0x80];
+}
+
+}  // namespace
+
 // Every tip passes through here on its way out, and every path on its way
-// in, so both directions take the common case in two plain passes the
-// compiler turns into vector code: every byte widened (every unit narrowed)
-// while noting whether any maps otherwise (a byte of 0x80 to 0x9F, a unit of
-// 0x80 or more), and only then a pass that maps them one by one.
+// in, so both directions take the common case in plain passes over many
+// bytes at once: every byte widened (every unit narrowed), and only where a
+// byte maps otherwise (0x80 to 0x9F; a unit of 0x80 or more) one by one.
 std::size_t AnsiToWideInto(std::string_view Ansi, std::span<char16_t> Out) {
   const std::size_t n = Ansi.size();
   if (Out.size() < n) return 0;
   const auto *from = reinterpret_cast<const unsigned char *>(Ansi.data());
   char16_t *to = Out.data();
-  unsigned char controls = 0;  // any byte of 0x80 to 0x9F
-  for (std::size_t i = 0; i < n; ++i) {
-    to[i] = from[i];
-    controls |= static_cast<unsigned char>((from[i] & 0xE0) == 0x80);
+  std::size_t at = 0;
+#ifdef __SSE2__
+  // Sixteen bytes at a time: widened with zeros, and a mask of those whose
+  // top three bits are 100; each byte of the mask is then mapped.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i top3 = _mm_set1_epi8(static_cast<char>(0xE0));
+  const __m128i high = _mm_set1_epi8(static_cast<char>(0x80));
+  for (; at + 16 <= n; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at + 8), _mm_unpackhi_epi8(bytes, zero));
+    auto mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, top3), high)));
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(mask));
+      to[i] = HighControls[from[i] - 0x80];
+    }
   }
-  // Only the chunks of 16 bytes that hold such a byte are mapped one by one.
-  constexpr std::size_t Chunk = 16;
-  for (std::size_t at = 0; controls != 0 && at < n; at += Chunk) {
-    const std::size_t end = std::min(n, at + Chunk);
-    unsigned char here = 0;
-    for (std::size_t i = at; i < end; ++i)
-      here |= static_cast<unsigned char>((from[i] & 0xE0) == 0x80);
-    if (here == 0) continue;
-    for (std::size_t i = at; i < end; ++i)
-      if ((from[i] & 0xE0) == 0x80) to[i] = HighControls[from[i] - 0x80];
+#endif
+  for (; at < n; ++at) {
+    to[at] = from[at];
+    MapByte(from[at], to[at]);
   }
   return n;
 }
@@ -78,20 +100,33 @@ std::string WideToAnsi(std::u16string_view Wide) {
   return out;
 }
 
-void LowerCaseAnsi(std::string &Text) {
-  for (char &ch : Text) {
-    const auto b = static_cast<unsigned char>(ch);
-    unsigned char lower = b;
+namespace {
+
+// The lower case of every byte: A to Z, the accented capitals 0xC0 to 0xDE
+// but the multiplication sign, S, OE and Z with caron or ligature (0x8A,
+// 0x8C, 0x8E) and Y with diaeresis (0x9F).
+constexpr std::array<unsigned char, 256> LowerCase = [] {
+  std::array<unsigned char, 256> lower{};
+  for (unsigned b = 0; b < 256; ++b) {
+    lower[b] = static_cast<unsigned char>(b);
     if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7))
-      lower = static_cast<unsigned char>(b + 0x20);
-    else if (b == 0x8A || b == 0x8C || b == 0x8E)  // S, OE, Z with caron / ligature
-      lower = static_cast<unsigned char>(b + 0x10);
-    else if (b == 0x9F)  // Y with diaeresis
-      lower = 0xFF;
-    ch = static_cast<char>(lower);
+      lower[b] = static_cast<unsigned char>(b + 0x20);
+    else if (b == 0x8A || b == 0x8C || b == 0x8E)
+      lower[b] = static_cast<unsigned char>(b + 0x10);
+    else if (b == 0x9F)
+      lower[b] = 0xFF;
   }
+  return lower;
+}();
+
+}  // namespace
+
+void LowerCaseAnsi(std::span<char> Text) {
+  for (char &ch : Text) ch = static_cast<char>(LowerCase[static_cast<unsigned char>(ch)]);
 }
 
 bool IsLeadByte(std::uint8_t /*Byte*/) { return false; }
+
+bool HasLeadBytes() { return false; }
 
 }  // namespace peekwell::platform

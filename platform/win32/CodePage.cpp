@@ -40,11 +40,20 @@ std::string WideToAnsi(std::u16string_view Wide) {
   return out;
 }
 
-void LowerCaseAnsi(std::string &Text) {
+void LowerCaseAnsi(std::span<char> Text) {
   if (!Text.empty() && Text.size() <= UINT_MAX)
     ::CharLowerBuffA(Text.data(), static_cast<DWORD>(Text.size()));
 }
 
 bool IsLeadByte(std::uint8_t Byte) { return ::IsDBCSLeadByte(Byte) != FALSE; }
+
+bool HasLeadBytes() {
+  // The ANSI code page is fixed for the life of the process.
+  static const bool has = [] {
+    CPINFO info{};
+    return ::GetCPInfo(CP_ACP, &info) == FALSE || info.MaxCharSize > 1;
+  }();
+  return has;
+}
 
 }  // namespace peekwell::platform
