@@ -7,9 +7,22 @@
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/Unicode.h"
 #include "readers/TextUtil.h"
 
 namespace peekwell {
+
+namespace {
+
+// Text without the units 0 to 32 at either end.
+std::u16string_view Trimmed(std::u16string_view Text) {
+  std::size_t b = 0, e = Text.size();
+  while (b < e && Text[b] <= 32) ++b;
+  while (e > b && Text[e - 1] <= 32) --e;
+  return Text.substr(b, e - b);
+}
+
+}  // namespace
 
 namespace wma {
 
@@ -115,14 +128,38 @@ TDecoder DecoderFor(TBytes Id) {
   return nullptr;
 }
 
-// The field a descriptor name stands for: the name in the ANSI code page,
-// trimmed, ASCII letters upper-cased, equal to one of the seven names.
-std::optional<std::size_t> FieldOf(std::u16string_view Name) {
-  std::string key = Trim(platform::WideToAnsi(Name));
-  for (char &c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  for (std::size_t i = 0; i < FieldNames.size(); ++i)
-    if (key == FieldNames[i]) return i;
+// The first units of an ASF string (UTF-16, little-endian): at most 250, an
+// odd last byte left out.
+std::u16string Units(TBytes String) {
+  const std::size_t n = std::min(String.size() / 2, MaxStringUnits);
+  std::u16string text(n, u'\0');
+  for (std::size_t i = 0; i < n; ++i)
+    text[i] = static_cast<char16_t>(String[2 * i] | String[2 * i + 1] << 8);
+  return text;
+}
+
+// The field a descriptor name stands for: its first 250 units in the ANSI
+// code page, trimmed, ASCII letters upper-cased, equal to one of the seven
+// names. Compared on the units themselves: in every ANSI code page the units
+// 0 to 127 are the bytes 0 to 127, and any other unit becomes the default
+// character '?' or bytes that start with one of 0x80 or more, which no name
+// holds.
+std::optional<std::size_t> FieldOf(TBytes Name) {
+  const auto unit = [&](std::size_t i) { return Name[2 * i] | Name[2 * i + 1] << 8; };
+  std::size_t b = 0, e = std::min(Name.size() / 2, MaxStringUnits);
+  while (b < e && unit(b) <= 32) ++b;
+  while (e > b && unit(e - 1) <= 32) --e;
+  for (std::size_t i = 0; i < FieldNames.size(); ++i) {
+    const auto name = FieldNames[i];
+    if (e - b != name.size()) continue;
+    std::size_t k = 0;
+    for (; k < name.size(); ++k) {
+      auto u = unit(b + k);
+      if (u >= 'a' && u <= 'z') u -= 'a' - 'A';
+      if (u != name[k]) break;
+    }
+    if (k == name.size()) return i;
+  }
   return std::nullopt;
 }
 
@@ -137,13 +174,9 @@ TBytes Exactly(TByteSource &Source, std::int64_t Offset, std::size_t Count) {
 }  // namespace
 
 std::u16string ReadString(TByteReader &Reader, std::size_t Length) {
-  const std::size_t units = std::min(Length / 2, MaxStringUnits);
-  std::u16string text;
-  text.reserve(units);
-  for (std::size_t i = 0; i < units; ++i) text.push_back(static_cast<char16_t>(Reader.U16LE()));
-  Reader.Skip(Length - 2 * units);
+  const auto bytes = Reader.Bytes(Length);
   if (!Reader.Ok()) return {};
-  return text;
+  return Units(bytes);
 }
 
 void ReadFileProperties(TBytes Object, FileData &Data) {
@@ -174,8 +207,8 @@ void ReadContentDescription(TBytes Object, FileData &Data) {
   for (auto &length : lengths) length = r.U16LE();
   for (std::size_t i = 0; i < DescriptionCount && r.Ok(); ++i) {
     if (lengths[i] == 0) continue;
-    auto text = ReadString(r, lengths[i]);
-    if (r.Ok() && DescriptionFields[i]) Data.Tag[*DescriptionFields[i]] = std::move(text);
+    const auto text = r.Bytes(lengths[i]);
+    if (r.Ok() && DescriptionFields[i]) Data.Tag[*DescriptionFields[i]] = Units(text);
   }
 }
 
@@ -188,18 +221,12 @@ void ReadExtendedContentDescription(TBytes Object, FileData &Data) {
   r.Seek(DescriptorCountOffset);
   const unsigned count = std::min<unsigned>(r.U16LE(), MaxDescriptors);
   for (unsigned i = 0; i < count && r.Ok(); ++i) {
-    const auto nameLength = r.U16LE();
-    const auto name = ReadString(r, nameLength);
+    const auto name = r.Bytes(r.U16LE());
     const auto type = r.U16LE();
-    const auto valueLength = r.U16LE();
-    std::u16string value;
-    if (type == StringValueType)
-      value = ReadString(r, valueLength);
-    else
-      r.Skip(valueLength);
+    const auto value = r.Bytes(r.U16LE());
     if (!r.Ok()) break;
     if (type != StringValueType) continue;
-    if (const auto field = FieldOf(name)) Data.Tag[*field] = std::move(value);
+    if (const auto field = FieldOf(name)) Data.Tag[*field] = Units(value);
   }
 }
 
@@ -208,11 +235,10 @@ bool ReadData(TByteSource &Source, FileData &Data) {
   if (fileSize < 0) return false;
   Data.FileSize = fileSize;
 
-  if (Exactly(Source, 0, GuidSize).empty()) return false;
-  if (!SameGuid(Exactly(Source, 0, GuidSize), HeaderObjectId)) return true;
-
-  TByteReader header(Exactly(Source, 0, HeaderFixedSize));
-  header.Skip(GuidSize);
+  TBytes start;
+  if (!Source.Read(0, HeaderFixedSize, start) || start.size() < GuidSize) return false;
+  TByteReader header(start);
+  if (!SameGuid(header.Bytes(GuidSize), HeaderObjectId)) return true;
   header.Skip(8);  // the header's own size: writers get it wrong, and the walk needs it not
   const auto count = header.I32LE();  // nothing to walk when 0 or less
   if (!header.Ok()) return false;
@@ -257,12 +283,28 @@ bool IsUsable(const FileData &Data) {
          Data.SampleRate <= MaxSampleRate && Data.ByteRate > 0 && Data.ByteRate < ByteRateLimit;
 }
 
-// A text in the ANSI code page, trimmed (ASF strings end with a zero unit).
-std::string AnsiTrimmed(const std::u16string &Text) { return Trim(platform::WideToAnsi(Text)); }
+// Sets Ansi to a stored text as the tip shows it: trimmed (ASF strings end
+// with a zero unit), in the ANSI code page; and Wide to that text back in
+// UTF-16. Text is used up.
+void SetText(std::u16string &Text, std::string &Ansi, std::u16string &Wide) {
+  // Trimming first is the same: the units 0 to 32 are the bytes 0 to 32 in
+  // every ANSI code page, and no other unit becomes one of them.
+  const auto trimmed = Trimmed(Text);
+  if (platform::IsAscii(trimmed)) {
+    Ansi = std::string(trimmed.begin(), trimmed.end());
+    const auto start = static_cast<std::size_t>(trimmed.data() - Text.data());
+    Text.erase(start + trimmed.size());
+    Text.erase(0, start);
+    Wide = std::move(Text);
+    return;
+  }
+  Ansi = platform::WideToAnsi(trimmed);
+  // Converted back, Wide gives the same bytes again: the conversion makes no
+  // best-fit characters, only the code page's own and the default one.
+  Wide = platform::AnsiToWide(Ansi);
+}
 
 }  // namespace
-
-TWMAfile::TWMAfile() { Clear(); }
 
 void TWMAfile::Clear() {
   FValid = false;
@@ -295,7 +337,7 @@ bool TWMAfile::Analyze(TByteSource &Source) {
   });
 }
 
-void TWMAfile::Apply(const FileData &Data) {
+void TWMAfile::Apply(FileData &Data) {
   if (!IsUsable(Data)) return;
   FValid = true;
   FFileSize = Data.FileSize;
@@ -305,25 +347,14 @@ void TWMAfile::Apply(const FileData &Data) {
   FDuration = static_cast<double>(Data.FileSize) * 8.0 / Data.MaxBitRate;
   FBitRate = Data.ByteRate * 8 / 1000;
 
-  const auto roundTrip = [](const std::u16string &Text) {
-    return platform::AnsiToWide(AnsiTrimmed(Text));
-  };
-  FTitle = roundTrip(Data.Tag[wmafield::Title]);
-  FArtist = roundTrip(Data.Tag[wmafield::Artist]);
-  FAlbum = roundTrip(Data.Tag[wmafield::Album]);
-  FYear = roundTrip(Data.Tag[wmafield::Year]);
-  FGenre = roundTrip(Data.Tag[wmafield::Genre]);
-  FComment = roundTrip(Data.Tag[wmafield::Comment]);
+  SetText(Data.Tag[wmafield::Title], FTag.Title, FTitle);
+  SetText(Data.Tag[wmafield::Artist], FTag.Artist, FArtist);
+  SetText(Data.Tag[wmafield::Album], FTag.Album, FAlbum);
+  SetText(Data.Tag[wmafield::Year], FTag.Year, FYear);
+  SetText(Data.Tag[wmafield::Genre], FTag.Genre, FGenre);
+  SetText(Data.Tag[wmafield::Comment], FTag.Comment, FComment);
   // No "/" rule: "7/12" is not a number and gives 0.
-  FTrack = TextToInt(AnsiTrimmed(Data.Tag[wmafield::Track]));
-
-  // A value is blank or not as converted.
-  FTag.Title = platform::WideToAnsi(FTitle);
-  FTag.Artist = platform::WideToAnsi(FArtist);
-  FTag.Album = platform::WideToAnsi(FAlbum);
-  FTag.Year = platform::WideToAnsi(FYear);
-  FTag.Genre = platform::WideToAnsi(FGenre);
-  FTag.Comment = platform::WideToAnsi(FComment);
+  FTrack = TextToInt(platform::WideToAnsi(Trimmed(Data.Tag[wmafield::Track])));
   FTag.Track = FTrack;
 }
 

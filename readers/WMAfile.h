@@ -75,7 +75,6 @@ std::u16string ReadString(TByteReader &Reader, std::size_t Length);
 
 class TWMAfile {
  public:
-  TWMAfile();
   void Clear();
   // True when the header could be read to its end (whether or not the file
   // is ASF or its stream is usable: see IsValid). Never throws.
@@ -100,7 +99,7 @@ class TWMAfile {
   const std::u16string &Comment() const { return FComment; }
 
  private:
-  void Apply(const FileData &Data);
+  void Apply(FileData &Data);
 
   bool FValid = false;
   std::int64_t FFileSize = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/CodePage.h"
 #include "platform/File.h"
 #include "tests/AsfWriter.h"
 #include "tests/TestUtil.h"
@@ -206,6 +207,102 @@ TEST(WMAfile, TextFields) {
     ASSERT_TRUE(w.IsValid());
     EXPECT_EQ((w.*c.Field)(), c.Expected);
   }
+}
+
+// A field's text as the tip shows it, and in UTF-16.
+std::string AnsiOf(const TWMAfile &W, std::size_t Field) {
+  switch (Field) {
+    case wmafield::Title:
+      return W.Tag().Title;
+    case wmafield::Artist:
+      return W.Tag().Artist;
+    case wmafield::Album:
+      return W.Tag().Album;
+    case wmafield::Year:
+      return W.Tag().Year;
+    case wmafield::Genre:
+      return W.Tag().Genre;
+    default:
+      return W.Tag().Comment;
+  }
+}
+const std::u16string &WideOf(const TWMAfile &W, std::size_t Field) {
+  switch (Field) {
+    case wmafield::Title:
+      return W.Title();
+    case wmafield::Artist:
+      return W.Artist();
+    case wmafield::Album:
+      return W.Album();
+    case wmafield::Year:
+      return W.Year();
+    case wmafield::Genre:
+      return W.Genre();
+    default:
+      return W.Comment();
+  }
+}
+
+// Units at the edges of plain ASCII and of the blanks: a unit counts by both
+// its bytes. Names and values at the ends of their bytes.
+TEST(WMAfile, UnitsAndEnds) {
+  const auto genreNamed = [](std::u16string_view Name) {
+    return ExtendedContent({Text(Name, u"G")});
+  };
+  const auto genreValue = [](TByteVec Value) {
+    return ExtendedContent({{Utf16(u"WM/Genre"), 0, std::move(Value)}});
+  };
+  TByteVec oddValue = Utf16(u"Jazz");
+  oddValue.push_back('!');
+  // The last value's stored length (just before its 10 bytes) made 2 more
+  // than its object holds.
+  auto pastTheEnd = ExtendedContent({Text(u"WM/Genre", u"Kept"), Text(u"WM/Year", u"2000")});
+  pastTheEnd[pastTheEnd.size() - 12] += 2;
+  struct Case {
+    const char *Name;
+    TByteVec Object;
+    std::size_t Field;
+    std::string Ansi;
+  } cases[] = {
+      {"units with an ASCII low byte are no ASCII", ContentDescription({.Title = u"\u0141\u0165x"}),
+       wmafield::Title, "??x"},
+      {"a unit with a blank low byte is no blank", ContentDescription({.Title = u"\u0120A\u0120"}),
+       wmafield::Title, "?A?"},
+      {"units 0x80 to 0x9F", ContentDescription({.Title = u"\u0080\u0081\u008D\u009D\u009F\u0178"}),
+       wmafield::Title, "?\x81\x8D\x9D?\x9F"},
+      {"blanks around letters of the code page",
+       ContentDescription({.Description = u" \u00E9t\u00E9\t\u20AC\r\n"}), wmafield::Comment,
+       "\xE9t\xE9\t\x80"},
+      {"blanks around letters the code page lacks",
+       ContentDescription({.Author = u"\t\u4E2D \u6587 "}), wmafield::Artist, "? ?"},
+      {"zero units around and inside", ContentDescription({.Title = u"\0\0A\0B\0"s}),
+       wmafield::Title, "A\0B"s},
+      {"a value of odd length", genreValue(oddValue), wmafield::Genre, "Jazz"},
+      {"a value of one byte", genreValue({'x'}), wmafield::Genre, ""},
+      {"a name with an ASCII low byte", genreNamed(u"WM/Genr\u0165"), wmafield::Genre, ""},
+      {"a name with a blank low byte", genreNamed(u"WM/Genre\u0120"), wmafield::Genre, ""},
+      {"a name with a zero unit inside", genreNamed(u"WM/Genre\0x"s), wmafield::Genre, ""},
+      {"a name between zero units", genreNamed(u"\0 WM/Genre\0\0"s), wmafield::Genre, "G"},
+      {"a name of letters the code page has", genreNamed(u"WM/G\u00E9nre"), wmafield::Genre, ""},
+      {"a value running past its object: the ones before it stay", pastTheEnd, wmafield::Genre,
+       "Kept"},
+      {"a value running past its object is left out", pastTheEnd, wmafield::Year, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWMAfile w;
+    ASSERT_TRUE(AnalyzeBytes(w, File(Audio({c.Object}))));
+    ASSERT_TRUE(w.IsValid());
+    EXPECT_EQ(AnsiOf(w, c.Field), c.Ansi);
+    EXPECT_EQ(WideOf(w, c.Field), platform::AnsiToWide(c.Ansi));
+  }
+
+  // The header ends with the last descriptor's value, and the file with the
+  // header.
+  const auto header = Header(Audio({ExtendedContent({Text(u"WM/Genre", u"Last")})}));
+  TWMAfile w;
+  ASSERT_TRUE(AnalyzeBytes(w, header));
+  EXPECT_EQ(w.Tag().Genre, "Last");
 }
 
 TEST(WMAfile, TrackNumber) {
