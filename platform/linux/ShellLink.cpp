@@ -77,10 +77,7 @@ TShellResult TShellLink::Load(const TFilePath &Path) {
   file.Close();
   if (got < 0) return Failure;
   const TBytes bytes = block.first(static_cast<std::size_t>(got));
-  if (!ParseLnkParts(bytes, FImpl->Link)) {
-    FImpl->Link = TLnkParts{};
-    return Failure;
-  }
+  if (!ParseLnkParts(bytes, FImpl->Link)) return Failure;
   FImpl->Loaded = true;
   return Success;
 }
