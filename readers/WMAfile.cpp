@@ -7,7 +7,6 @@
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
-#include "platform/Unicode.h"
 #include "readers/TextUtil.h"
 
 namespace peekwell {
@@ -283,26 +282,11 @@ bool IsUsable(const FileData &Data) {
          Data.SampleRate <= MaxSampleRate && Data.ByteRate > 0 && Data.ByteRate < ByteRateLimit;
 }
 
-// Sets Ansi to a stored text as the tip shows it: trimmed (ASF strings end
-// with a zero unit), in the ANSI code page; and Wide to that text back in
-// UTF-16. Text is used up.
-void SetText(std::u16string &Text, std::string &Ansi, std::u16string &Wide) {
-  // Trimming first is the same: the units 0 to 32 are the bytes 0 to 32 in
-  // every ANSI code page, and no other unit becomes one of them.
-  const auto trimmed = Trimmed(Text);
-  if (platform::IsAscii(trimmed)) {
-    Ansi = std::string(trimmed.begin(), trimmed.end());
-    const auto start = static_cast<std::size_t>(trimmed.data() - Text.data());
-    Text.erase(start + trimmed.size());
-    Text.erase(0, start);
-    Wide = std::move(Text);
-    return;
-  }
-  Ansi = platform::WideToAnsi(trimmed);
-  // Converted back, Wide gives the same bytes again: the conversion makes no
-  // best-fit characters, only the code page's own and the default one.
-  Wide = platform::AnsiToWide(Ansi);
-}
+// A stored text as the tip shows it: trimmed (ASF strings end with a zero
+// unit), in the ANSI code page. Trimming first is the same: the units 0 to 32
+// are the bytes 0 to 32 in every ANSI code page, and no other unit becomes
+// one of them.
+std::string AnsiText(std::u16string_view Text) { return platform::WideToAnsi(Trimmed(Text)); }
 
 }  // namespace
 
@@ -337,7 +321,7 @@ bool TWMAfile::Analyze(TByteSource &Source) {
   });
 }
 
-void TWMAfile::Apply(FileData &Data) {
+void TWMAfile::Apply(const FileData &Data) {
   if (!IsUsable(Data)) return;
   FValid = true;
   FFileSize = Data.FileSize;
@@ -347,15 +331,22 @@ void TWMAfile::Apply(FileData &Data) {
   FDuration = static_cast<double>(Data.FileSize) * 8.0 / Data.MaxBitRate;
   FBitRate = Data.ByteRate * 8 / 1000;
 
-  SetText(Data.Tag[wmafield::Title], FTag.Title, FTitle);
-  SetText(Data.Tag[wmafield::Artist], FTag.Artist, FArtist);
-  SetText(Data.Tag[wmafield::Album], FTag.Album, FAlbum);
-  SetText(Data.Tag[wmafield::Year], FTag.Year, FYear);
-  SetText(Data.Tag[wmafield::Genre], FTag.Genre, FGenre);
-  SetText(Data.Tag[wmafield::Comment], FTag.Comment, FComment);
+  FTag.Title = AnsiText(Data.Tag[wmafield::Title]);
+  FTag.Artist = AnsiText(Data.Tag[wmafield::Artist]);
+  FTag.Album = AnsiText(Data.Tag[wmafield::Album]);
+  FTag.Year = AnsiText(Data.Tag[wmafield::Year]);
+  FTag.Genre = AnsiText(Data.Tag[wmafield::Genre]);
+  FTag.Comment = AnsiText(Data.Tag[wmafield::Comment]);
   // No "/" rule: "7/12" is not a number and gives 0.
-  FTrack = TextToInt(platform::WideToAnsi(Trimmed(Data.Tag[wmafield::Track])));
+  FTrack = TextToInt(AnsiText(Data.Tag[wmafield::Track]));
   FTag.Track = FTrack;
+}
+
+// Ansi in UTF-16, which converts back to Ansi itself: the conversion to ANSI
+// makes no best-fit characters, only the code page's own and the default one.
+const std::u16string &TWMAfile::Wide(const std::string &Ansi, std::u16string &Text) const {
+  if (Text.empty() && !Ansi.empty()) Text = platform::AnsiToWide(Ansi);
+  return Text;
 }
 
 }  // namespace peekwell

@@ -90,16 +90,19 @@ class TWMAfile {
   // The six texts in the ANSI code page, as the tip shows them, and the
   // track number.
   const TTagFields &Tag() const { return FTag; }
-  const std::u16string &Title() const { return FTitle; }
-  const std::u16string &Artist() const { return FArtist; }
-  const std::u16string &Album() const { return FAlbum; }
+  // The same texts in UTF-16, made from those when first asked for: the tip
+  // needs only the ANSI ones.
+  const std::u16string &Title() const { return Wide(FTag.Title, FTitle); }
+  const std::u16string &Artist() const { return Wide(FTag.Artist, FArtist); }
+  const std::u16string &Album() const { return Wide(FTag.Album, FAlbum); }
   std::int32_t Track() const { return FTrack; }
-  const std::u16string &Year() const { return FYear; }
-  const std::u16string &Genre() const { return FGenre; }
-  const std::u16string &Comment() const { return FComment; }
+  const std::u16string &Year() const { return Wide(FTag.Year, FYear); }
+  const std::u16string &Genre() const { return Wide(FTag.Genre, FGenre); }
+  const std::u16string &Comment() const { return Wide(FTag.Comment, FComment); }
 
  private:
-  void Apply(FileData &Data);
+  void Apply(const FileData &Data);
+  const std::u16string &Wide(const std::string &Ansi, std::u16string &Text) const;
 
   bool FValid = false;
   std::int64_t FFileSize = 0;
@@ -107,9 +110,8 @@ class TWMAfile {
   std::int32_t FSampleRate = 0;
   double FDuration = 0.0;
   std::int32_t FBitRate = 0;
-  std::u16string FTitle, FArtist, FAlbum;
   std::int32_t FTrack = 0;
-  std::u16string FYear, FGenre, FComment;
+  mutable std::u16string FTitle, FArtist, FAlbum, FYear, FGenre, FComment;
   TTagFields FTag;
 };
 
