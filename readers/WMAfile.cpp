@@ -96,9 +96,11 @@ constexpr std::uint16_t StringValueType = 0;  // descriptor value type: UTF-16 s
 
 constexpr std::size_t MaxStringUnits = 250;  // code units kept of one string
 
-// Extended descriptor names of the seven fields, upper case.
+// Extended descriptor names of the seven fields, upper case: the prefix,
+// then one of the names.
+constexpr std::string_view FieldNamePrefix = "WM/";
 constexpr std::array<std::string_view, WmaFieldCount> FieldNames{
-    "WM/TITLE", "WM/AUTHOR", "WM/ALBUMTITLE", "WM/TRACK", "WM/YEAR", "WM/GENRE", "WM/DESCRIPTION"};
+    "TITLE", "AUTHOR", "ALBUMTITLE", "TRACK", "YEAR", "GENRE", "DESCRIPTION"};
 
 // Where the five Content Description strings go; copyright and rating are
 // read and dropped.
@@ -138,27 +140,29 @@ std::u16string Units(TBytes String) {
 }
 
 // The field a descriptor name stands for: its first 250 units in the ANSI
-// code page, trimmed, ASCII letters upper-cased, equal to one of the seven
-// names. Compared on the units themselves: in every ANSI code page the units
-// 0 to 127 are the bytes 0 to 127, and any other unit becomes the default
-// character '?' or bytes that start with one of 0x80 or more, which no name
-// holds.
+// code page, trimmed, ASCII letters upper-cased, equal to the prefix and one
+// of the seven names. Compared on the units themselves: in every ANSI code
+// page the units 0 to 127 are the bytes 0 to 127, and any other unit becomes
+// the default character '?' or bytes that start with one of 0x80 or more,
+// which no name holds.
 std::optional<std::size_t> FieldOf(TBytes Name) {
   const auto unit = [&](std::size_t i) { return Name[2 * i] | Name[2 * i + 1] << 8; };
   std::size_t b = 0, e = std::min(Name.size() / 2, MaxStringUnits);
   while (b < e && unit(b) <= 32) ++b;
   while (e > b && unit(e - 1) <= 32) --e;
-  for (std::size_t i = 0; i < FieldNames.size(); ++i) {
-    const auto name = FieldNames[i];
-    if (e - b != name.size()) continue;
-    std::size_t k = 0;
-    for (; k < name.size(); ++k) {
-      auto u = unit(b + k);
+  // Whether the units from At on are Upper, ASCII letters in either case.
+  const auto matches = [&](std::size_t At, std::string_view Upper) {
+    for (std::size_t k = 0; k < Upper.size(); ++k) {
+      auto u = unit(At + k);
       if (u >= 'a' && u <= 'z') u -= 'a' - 'A';
-      if (u != name[k]) break;
+      if (u != Upper[k]) return false;
     }
-    if (k == name.size()) return i;
-  }
+    return true;
+  };
+  if (e - b < FieldNamePrefix.size() || !matches(b, FieldNamePrefix)) return std::nullopt;
+  b += FieldNamePrefix.size();
+  for (std::size_t i = 0; i < FieldNames.size(); ++i)
+    if (e - b == FieldNames[i].size() && matches(b, FieldNames[i])) return i;
   return std::nullopt;
 }
 
