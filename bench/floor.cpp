@@ -2,13 +2,15 @@
 // size queries and reads that the tip of the file's kind needs, and nothing
 // else: no tip text, no decoding, no output but one checksum at the end.
 //
-//   floor [--blocks] FILE...
+//   floor [--blocks | --checked] FILE...
 //
 // Default ("pattern" floor): one open per file, one fstat where the kind
 // needs the file size, and one pread per block at the places the formats
 // put them (a record header and the part of its body that is kept are one
 // read); skipping costs no call. Only as much parsing is done as is needed
 // to know where the next read goes.
+// --checked: the pattern floor with the check the tool makes on every open
+// (one fstat: a regular file, and its size, which is then not asked again).
 // --blocks: the least I/O we could think of: one read of the head of the
 // file (8 KiB, which holds the tag and first frames of nearly every file)
 // and, for kinds read from the end, one of the tail; PE files as in the
@@ -29,13 +31,26 @@ namespace {
 
 std::uint64_t Sum = 0;  // keeps the reads from being optimised away
 
+bool Checked = false;  // --checked: every open makes the tool's regular-file check
+
 struct TFd {
   int Fd = -1;
-  explicit TFd(const char *Path) : Fd(::open(Path, O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {}
+  std::int64_t Known = -1;  // the size the check found
+  explicit TFd(const char *Path) : Fd(::open(Path, O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+    if (!Checked || Fd < 0) return;
+    struct stat st {};
+    if (::fstat(Fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+      ::close(Fd);
+      Fd = -1;
+      return;
+    }
+    Known = st.st_size;
+  }
   ~TFd() {
     if (Fd >= 0) ::close(Fd);
   }
   std::int64_t Size() const {
+    if (Known >= 0) return Known;
     struct stat st {};
     return ::fstat(Fd, &st) == 0 ? st.st_size : -1;
   }
@@ -336,6 +351,7 @@ int main(int argc, char **argv) {
   bool blocks = false;
   int first = 1;
   if (argc > 1 && std::string_view(argv[1]) == "--blocks") blocks = true, first = 2;
+  if (argc > 1 && std::string_view(argv[1]) == "--checked") Checked = true, first = 2;
   for (int i = first; i < argc; ++i) {
     const char kind = KindOf(argv[i]);
     if (kind == 0) continue;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ByteScan.h"
+
 namespace peekwell {
 
 namespace {
@@ -20,7 +22,6 @@ std::size_t TrimmedLength(std::string_view Line) {
 
 std::size_t PreviewLineViewsInto(std::string_view Head,
                                  std::span<TPreviewLine, PreviewLines> Lines) {
-  const std::string_view text = Head.substr(0, Head.find('\0'));
   std::size_t count = 0;
   const auto keep = [&](std::string_view Line) {
     const std::size_t trimmed = TrimmedLength(Line);
@@ -30,20 +31,15 @@ std::size_t PreviewLineViewsInto(std::string_view Head,
     else
       Lines[count++] = {Line, false};
   };
-  // The next CR and the next LF, each found with one search (memchr) and
-  // searched again only once the lines have passed it.
-  constexpr auto none = std::string_view::npos;
-  std::size_t start = 0, cr = text.find('\r'), lf = text.find('\n');
-  while (start < text.size() && count < PreviewLines) {
-    if (cr != none && cr < start) cr = text.find('\r', start);
-    if (lf != none && lf < start) lf = text.find('\n', start);
-    const std::size_t end = std::min(cr, lf);
-    if (end == none) {
-      keep(text.substr(start));
-      break;
-    }
-    keep(text.substr(start, end - start));
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  // One search per line finds where it ends: at a CR, at an LF, or at the
+  // zero byte that ends the text (or the end of the bytes).
+  const std::size_t n = Head.size();
+  std::size_t start = 0;
+  while (start < n && count < PreviewLines) {
+    const std::size_t end = platform::FindFirstOf(Head, start, '\r', '\n', '\0');
+    keep(Head.substr(start, end - start));
+    if (end == n || Head[end] == '\0') break;
+    start = end + (Head[end] == '\r' && end + 1 < n && Head[end + 1] == '\n' ? 2 : 1);
   }
   return count;
 }

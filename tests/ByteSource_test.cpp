@@ -1,6 +1,6 @@
-// The byte reader and the two byte sources every reader decodes through:
-// what a read gives inside, across and at the end of the data, and what a
-// file source costs in system calls.
+// The byte reader, the byte search and the two byte sources every reader
+// decodes through: what a read gives inside, across and at the end of the
+// data, and what a file source costs in system calls.
 #include "platform/ByteSource.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/ByteReader.h"
+#include "platform/ByteScan.h"
 #include "platform/File.h"
 #include "tests/TestUtil.h"
 
@@ -143,6 +144,29 @@ TEST(FileSource, BlocksLargerThanItsOwnBufferAndBackAgain) {
     EXPECT_EQ(AsText(out), data.substr(static_cast<std::size_t>(step.Offset), step.Count));
     EXPECT_EQ(platform::FileCounters().ReadCalls, step.Calls);
   }
+}
+
+TEST(FindFirstOf, FindsTheFirstOfThreeWhereverItStands) {
+  // Long texts are searched sixteen bytes at a time and the rest one by
+  // one: a match must be found at every offset, from every start, and not
+  // past the text.
+  for (std::size_t length = 0; length <= 40; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      for (const char match : {'\r', '\n', '\0'}) {
+        std::string text(length, 'x');
+        if (at < length) text[at] = match;
+        for (const std::size_t from : {std::size_t{0}, at / 2, at, at + 1, length + 3}) {
+          const std::size_t expected = from <= at && at < length ? at : length;
+          ASSERT_EQ(platform::FindFirstOf(text, from, '\r', '\n', '\0'), expected)
+              << "length " << length << " at " << at << " from " << from;
+        }
+      }
+    }
+  }
+  // Only the part given is searched: a match just past it is not found.
+  const std::string longer = std::string(20, 'x') + "\n";
+  EXPECT_EQ(platform::FindFirstOf(std::string_view(longer).substr(0, 20), 0, '\r', '\n', '\0'),
+            20u);
 }
 
 TEST(ByteReader, Contract) {

@@ -70,6 +70,19 @@ std::size_t AnsiToWideInto(std::string_view Ansi, std::span<char16_t> Out) {
       to[i] = HighControls[from[i] - 0x80];
     }
   }
+  // Eight more at most the same way, then the last few one by one.
+  if (at + 8 <= n) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from + at));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), _mm_unpacklo_epi8(bytes, zero));
+    auto mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, top3), high))) &
+        0xFFu;
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(mask));
+      to[i] = HighControls[from[i] - 0x80];
+    }
+    at += 8;
+  }
 #endif
   for (; at < n; ++at) {
     to[at] = from[at];
