@@ -23,6 +23,12 @@ std::u16string_view Trimmed(std::u16string_view Text) {
 
 }  // namespace
 
+void TWmaText::Assign(TBytes String) {
+  FLength = std::min(String.size() / 2, MaxUnits);
+  for (std::size_t i = 0; i < FLength; ++i)
+    FUnits[i] = static_cast<char16_t>(String[2 * i] | String[2 * i + 1] << 8);
+}
+
 namespace wma {
 
 namespace {
@@ -94,7 +100,7 @@ constexpr std::size_t DescriptorCountOffset = 24;
 constexpr unsigned MaxDescriptors = 0xFFFF;
 constexpr std::uint16_t StringValueType = 0;  // descriptor value type: UTF-16 string
 
-constexpr std::size_t MaxStringUnits = 250;  // code units kept of one string
+constexpr std::size_t MaxStringUnits = TWmaText::MaxUnits;  // code units kept of one string
 
 // Extended descriptor names of the seven fields, upper case: the prefix,
 // then one of the names.
@@ -127,16 +133,6 @@ TDecoder DecoderFor(TBytes Id) {
   for (const auto &k : ObjectKinds)
     if (SameGuid(Id, k.Id)) return k.Decode;
   return nullptr;
-}
-
-// The first units of an ASF string (UTF-16, little-endian): at most 250, an
-// odd last byte left out.
-std::u16string Units(TBytes String) {
-  const std::size_t n = std::min(String.size() / 2, MaxStringUnits);
-  std::u16string text(n, u'\0');
-  for (std::size_t i = 0; i < n; ++i)
-    text[i] = static_cast<char16_t>(String[2 * i] | String[2 * i + 1] << 8);
-  return text;
 }
 
 // The field a descriptor name stands for: its first 250 units in the ANSI
@@ -179,7 +175,9 @@ TBytes Exactly(TByteSource &Source, std::int64_t Offset, std::size_t Count) {
 std::u16string ReadString(TByteReader &Reader, std::size_t Length) {
   const auto bytes = Reader.Bytes(Length);
   if (!Reader.Ok()) return {};
-  return Units(bytes);
+  TWmaText text;
+  text.Assign(bytes);
+  return std::u16string(text.View());
 }
 
 void ReadFileProperties(TBytes Object, FileData &Data) {
@@ -211,7 +209,7 @@ void ReadContentDescription(TBytes Object, FileData &Data) {
   for (std::size_t i = 0; i < DescriptionCount && r.Ok(); ++i) {
     if (lengths[i] == 0) continue;
     const auto text = r.Bytes(lengths[i]);
-    if (r.Ok() && DescriptionFields[i]) Data.Tag[*DescriptionFields[i]] = Units(text);
+    if (r.Ok() && DescriptionFields[i]) Data.Tag[*DescriptionFields[i]].Assign(text);
   }
 }
 
@@ -229,7 +227,7 @@ void ReadExtendedContentDescription(TBytes Object, FileData &Data) {
     const auto value = r.Bytes(r.U16LE());
     if (!r.Ok()) break;
     if (type != StringValueType) continue;
-    if (const auto field = FieldOf(name)) Data.Tag[*field] = Units(value);
+    if (const auto field = FieldOf(name)) Data.Tag[*field].Assign(value);
   }
 }
 

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
@@ -20,10 +21,28 @@
 
 namespace peekwell {
 
+// One stored text: the first 250 UTF-16 code units of an ASF string (zero
+// units included), kept in place.
+class TWmaText {
+ public:
+  static constexpr std::size_t MaxUnits = 250;
+
+  // Takes the units of String (UTF-16, little-endian); an odd last byte and
+  // the units past MaxUnits are left out.
+  void Assign(TBytes String);
+  std::u16string_view View() const { return {FUnits.data(), FLength}; }
+  operator std::u16string_view() const { return View(); }
+  friend bool operator==(const TWmaText &A, std::u16string_view B) { return A.View() == B; }
+
+ private:
+  std::array<char16_t, MaxUnits> FUnits;  // filled up to FLength only
+  std::size_t FLength = 0;
+};
+
 // The seven text fields, in the order of the field-name table: title,
 // author, album, track, year, genre, description.
 inline constexpr std::size_t WmaFieldCount = 7;
-using TagData = std::array<std::u16string, WmaFieldCount>;
+using TagData = std::array<TWmaText, WmaFieldCount>;
 
 // Positions in TagData.
 namespace wmafield {
