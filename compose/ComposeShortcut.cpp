@@ -12,6 +12,8 @@ namespace peekwell {
 namespace {
 
 constexpr std::string_view ShellLinkErrorText = "Could not extract shell link info...";
+// More than the labels, line breaks and footer of the longest tip take.
+constexpr std::size_t LabelsAndFooterSize = 96;
 
 }  // namespace
 
@@ -23,12 +25,17 @@ void ComposeShortcutTip(const platform::TFilePath &FileName, std::string &Text) 
     Text = ShellLinkErrorText;
     return;
   }
+  // Room for every line at once: the texts, their labels, the line breaks
+  // and the footer.
+  Text.reserve(info.TargetPath.size() + info.Arguments.size() + info.WorkingFolder.size() +
+               info.Description.size() + LabelsAndFooterSize);
   if (!IsBlank(info.TargetPath)) {
+    const TPathParts parts = SplitPath(info.TargetPath);
     Text += "Target: ";
-    Text += PathFileNamePart(info.TargetPath);
+    Text += parts.FileName;
     Text += LineBreak;
     Text += "Location: ";
-    Text += PathFolderPart(info.TargetPath);
+    Text += parts.Folder;
     Text += LineBreak;
   }
   AppendListLine(Text, "Arguments: ", info.Arguments);

@@ -24,17 +24,7 @@ bool TerminatedAt(TBytes Data, std::uint32_t Offset, std::size_t Width) {
 
 bool SplitIdList(TBytes List, std::vector<TBytes> &Items, std::size_t MaxItems) {
   Items.clear();
-  TByteReader list(List);
-  // Items: a 16-bit size (itself included), then the item's bytes. Every
-  // item is at least 2 bytes, so the walk ends within the list.
-  for (;;) {
-    const std::uint16_t itemSize = list.U16LE();
-    if (!list.Ok()) return false;  // no terminator inside the list
-    if (itemSize == 0) return true;
-    if (itemSize < 2 || Items.size() >= MaxItems) return false;
-    Items.push_back(list.Bytes(itemSize - 2u));
-    if (!list.Ok()) return false;
-  }
+  return WalkIdList(List, MaxItems, [&](TBytes Item) { Items.push_back(Item); });
 }
 
 bool LnkIdListIsWhole(TBytes File) {
@@ -46,8 +36,7 @@ bool LnkIdListIsWhole(TBytes File) {
   const std::uint16_t listSize = r.U16LE();
   const TBytes list = r.Bytes(listSize);
   if (!r.Ok()) return false;  // the list runs past the end of the file
-  std::vector<TBytes> items;
-  return SplitIdList(list, items);
+  return WalkIdList(list, std::numeric_limits<std::size_t>::max(), [](TBytes) {});
 }
 
 bool LnkVolumeIdIsWhole(TBytes File) {

@@ -17,11 +17,28 @@ namespace peekwell::platform {
 // The most of a shortcut file that is checked; a link is a few KB.
 inline constexpr std::size_t LnkCheckBytes = 1 << 20;
 
-// Splits List, the bytes of an ID list after its 16-bit size, into its
-// items (each without its own 16-bit size) up to the zero-size terminator.
-// False when an item is shorter than its size field or runs past the list,
-// when there is no terminator inside the list, or when there would be more
-// than MaxItems items.
+// Walks List, the bytes of an ID list after its 16-bit size, calling
+// Visit(Item) for each item (without its own 16-bit size) up to the
+// zero-size terminator. False when an item is shorter than its size field
+// or runs past the list, when there is no terminator inside the list, or
+// when there would be more than MaxItems items.
+template <typename TVisit>
+bool WalkIdList(TBytes List, std::size_t MaxItems, TVisit &&Visit) {
+  TByteReader list(List);
+  // Items: a 16-bit size (itself included), then the item's bytes. Every
+  // item is at least 2 bytes, so the walk ends within the list.
+  for (std::size_t count = 0;; ++count) {
+    const std::uint16_t itemSize = list.U16LE();
+    if (!list.Ok()) return false;  // no terminator inside the list
+    if (itemSize == 0) return true;
+    if (itemSize < 2 || count >= MaxItems) return false;
+    const TBytes item = list.Bytes(itemSize - 2u);
+    if (!list.Ok()) return false;
+    Visit(item);
+  }
+}
+
+// The same walk, gathering the items into Items.
 bool SplitIdList(TBytes List, std::vector<TBytes> &Items,
                  std::size_t MaxItems = std::numeric_limits<std::size_t>::max());
 

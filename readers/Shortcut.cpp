@@ -10,8 +10,10 @@ namespace peekwell {
 
 namespace {
 
-// Each text comes from a fresh zeroed buffer of this size, of which the
-// shell-link object may fill all but the last byte: the text always ends.
+// Each text comes from a buffer of this size, of which the shell-link
+// object may fill all but the last byte: the text always ends, at its own
+// terminator or at that last byte, which is zero. The first byte is zero
+// too, so a getter that writes nothing gives an empty text.
 constexpr std::size_t TextBufferSize = 261;
 constexpr std::size_t TextBufferPassed = 260;
 using TTextBuffer = std::array<char, TextBufferSize>;
@@ -22,7 +24,9 @@ bool Failed(platform::TShellResult Result) { return Result < 0; }
 
 template <typename TGetter>
 bool ReadText(TGetter Getter, std::string &Text) {
-  TTextBuffer buffer{};
+  TTextBuffer buffer;  // not cleared: the getter writes the text and its end
+  buffer.front() = '\0';
+  buffer.back() = '\0';
   if (Failed(Getter(std::span<char>(buffer).first(TextBufferPassed)))) return false;
   Text = buffer.data();
   return true;
@@ -84,15 +88,18 @@ bool TryReadShortcut(const platform::TFilePath &LinkFile, TShellLinkInfo &Info) 
   return ReadShortcutSteps(LinkFile, Info) == nullptr;
 }
 
-std::string PathFileNamePart(std::string_view Path) {
-  return std::string(Path.substr(AfterLastSeparator(Path)));
+TPathParts SplitPath(std::string_view Path) {
+  const std::size_t after = AfterLastSeparator(Path);
+  std::string_view folder = Path.substr(0, after);
+  // The folder ends with its separator; a "\" there goes, a ":" stays.
+  if (!folder.empty() && folder.back() == '\\') folder.remove_suffix(1);
+  return {folder, Path.substr(after)};
 }
 
-std::string PathFolderPart(std::string_view Path) {
-  std::string folder(Path.substr(0, AfterLastSeparator(Path)));
-  // The folder ends with its separator; a "\" there goes, a ":" stays.
-  if (!folder.empty() && folder.back() == '\\') folder.pop_back();
-  return folder;
+std::string PathFileNamePart(std::string_view Path) {
+  return std::string(SplitPath(Path).FileName);
 }
+
+std::string PathFolderPart(std::string_view Path) { return std::string(SplitPath(Path).Folder); }
 
 }  // namespace peekwell

@@ -43,4 +43,11 @@ std::string PathFileNamePart(std::string_view Path);
 // "\" removed. The trail byte of a double-byte character is no separator.
 std::string PathFolderPart(std::string_view Path);
 
+// Both parts at once, as views of Path.
+struct TPathParts {
+  std::string_view Folder;
+  std::string_view FileName;
+};
+TPathParts SplitPath(std::string_view Path);
+
 }  // namespace peekwell

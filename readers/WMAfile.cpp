@@ -7,7 +7,6 @@
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
-#include "platform/Unicode.h"
 #include "readers/TextUtil.h"
 
 namespace peekwell {
@@ -23,6 +22,12 @@ std::u16string_view Trimmed(std::u16string_view Text) {
 }
 
 }  // namespace
+
+void TWmaText::Assign(TBytes String) {
+  FLength = std::min(String.size() / 2, MaxUnits);
+  for (std::size_t i = 0; i < FLength; ++i)
+    FUnits[i] = static_cast<char16_t>(String[2 * i] | String[2 * i + 1] << 8);
+}
 
 namespace wma {
 
@@ -95,11 +100,13 @@ constexpr std::size_t DescriptorCountOffset = 24;
 constexpr unsigned MaxDescriptors = 0xFFFF;
 constexpr std::uint16_t StringValueType = 0;  // descriptor value type: UTF-16 string
 
-constexpr std::size_t MaxStringUnits = 250;  // code units kept of one string
+constexpr std::size_t MaxStringUnits = TWmaText::MaxUnits;  // code units kept of one string
 
-// Extended descriptor names of the seven fields, upper case.
+// Extended descriptor names of the seven fields, upper case: the prefix,
+// then one of the names.
+constexpr std::string_view FieldNamePrefix = "WM/";
 constexpr std::array<std::string_view, WmaFieldCount> FieldNames{
-    "WM/TITLE", "WM/AUTHOR", "WM/ALBUMTITLE", "WM/TRACK", "WM/YEAR", "WM/GENRE", "WM/DESCRIPTION"};
+    "TITLE", "AUTHOR", "ALBUMTITLE", "TRACK", "YEAR", "GENRE", "DESCRIPTION"};
 
 // Where the five Content Description strings go; copyright and rating are
 // read and dropped.
@@ -128,38 +135,30 @@ TDecoder DecoderFor(TBytes Id) {
   return nullptr;
 }
 
-// The first units of an ASF string (UTF-16, little-endian): at most 250, an
-// odd last byte left out.
-std::u16string Units(TBytes String) {
-  const std::size_t n = std::min(String.size() / 2, MaxStringUnits);
-  std::u16string text(n, u'\0');
-  for (std::size_t i = 0; i < n; ++i)
-    text[i] = static_cast<char16_t>(String[2 * i] | String[2 * i + 1] << 8);
-  return text;
-}
-
 // The field a descriptor name stands for: its first 250 units in the ANSI
-// code page, trimmed, ASCII letters upper-cased, equal to one of the seven
-// names. Compared on the units themselves: in every ANSI code page the units
-// 0 to 127 are the bytes 0 to 127, and any other unit becomes the default
-// character '?' or bytes that start with one of 0x80 or more, which no name
-// holds.
+// code page, trimmed, ASCII letters upper-cased, equal to the prefix and one
+// of the seven names. Compared on the units themselves: in every ANSI code
+// page the units 0 to 127 are the bytes 0 to 127, and any other unit becomes
+// the default character '?' or bytes that start with one of 0x80 or more,
+// which no name holds.
 std::optional<std::size_t> FieldOf(TBytes Name) {
   const auto unit = [&](std::size_t i) { return Name[2 * i] | Name[2 * i + 1] << 8; };
   std::size_t b = 0, e = std::min(Name.size() / 2, MaxStringUnits);
   while (b < e && unit(b) <= 32) ++b;
   while (e > b && unit(e - 1) <= 32) --e;
-  for (std::size_t i = 0; i < FieldNames.size(); ++i) {
-    const auto name = FieldNames[i];
-    if (e - b != name.size()) continue;
-    std::size_t k = 0;
-    for (; k < name.size(); ++k) {
-      auto u = unit(b + k);
+  // Whether the units from At on are Upper, ASCII letters in either case.
+  const auto matches = [&](std::size_t At, std::string_view Upper) {
+    for (std::size_t k = 0; k < Upper.size(); ++k) {
+      auto u = unit(At + k);
       if (u >= 'a' && u <= 'z') u -= 'a' - 'A';
-      if (u != name[k]) break;
+      if (u != Upper[k]) return false;
     }
-    if (k == name.size()) return i;
-  }
+    return true;
+  };
+  if (e - b < FieldNamePrefix.size() || !matches(b, FieldNamePrefix)) return std::nullopt;
+  b += FieldNamePrefix.size();
+  for (std::size_t i = 0; i < FieldNames.size(); ++i)
+    if (e - b == FieldNames[i].size() && matches(b, FieldNames[i])) return i;
   return std::nullopt;
 }
 
@@ -176,7 +175,9 @@ TBytes Exactly(TByteSource &Source, std::int64_t Offset, std::size_t Count) {
 std::u16string ReadString(TByteReader &Reader, std::size_t Length) {
   const auto bytes = Reader.Bytes(Length);
   if (!Reader.Ok()) return {};
-  return Units(bytes);
+  TWmaText text;
+  text.Assign(bytes);
+  return std::u16string(text.View());
 }
 
 void ReadFileProperties(TBytes Object, FileData &Data) {
@@ -208,7 +209,7 @@ void ReadContentDescription(TBytes Object, FileData &Data) {
   for (std::size_t i = 0; i < DescriptionCount && r.Ok(); ++i) {
     if (lengths[i] == 0) continue;
     const auto text = r.Bytes(lengths[i]);
-    if (r.Ok() && DescriptionFields[i]) Data.Tag[*DescriptionFields[i]] = Units(text);
+    if (r.Ok() && DescriptionFields[i]) Data.Tag[*DescriptionFields[i]].Assign(text);
   }
 }
 
@@ -226,7 +227,7 @@ void ReadExtendedContentDescription(TBytes Object, FileData &Data) {
     const auto value = r.Bytes(r.U16LE());
     if (!r.Ok()) break;
     if (type != StringValueType) continue;
-    if (const auto field = FieldOf(name)) Data.Tag[*field] = Units(value);
+    if (const auto field = FieldOf(name)) Data.Tag[*field].Assign(value);
   }
 }
 
@@ -283,26 +284,11 @@ bool IsUsable(const FileData &Data) {
          Data.SampleRate <= MaxSampleRate && Data.ByteRate > 0 && Data.ByteRate < ByteRateLimit;
 }
 
-// Sets Ansi to a stored text as the tip shows it: trimmed (ASF strings end
-// with a zero unit), in the ANSI code page; and Wide to that text back in
-// UTF-16. Text is used up.
-void SetText(std::u16string &Text, std::string &Ansi, std::u16string &Wide) {
-  // Trimming first is the same: the units 0 to 32 are the bytes 0 to 32 in
-  // every ANSI code page, and no other unit becomes one of them.
-  const auto trimmed = Trimmed(Text);
-  if (platform::IsAscii(trimmed)) {
-    Ansi = std::string(trimmed.begin(), trimmed.end());
-    const auto start = static_cast<std::size_t>(trimmed.data() - Text.data());
-    Text.erase(start + trimmed.size());
-    Text.erase(0, start);
-    Wide = std::move(Text);
-    return;
-  }
-  Ansi = platform::WideToAnsi(trimmed);
-  // Converted back, Wide gives the same bytes again: the conversion makes no
-  // best-fit characters, only the code page's own and the default one.
-  Wide = platform::AnsiToWide(Ansi);
-}
+// A stored text as the tip shows it: trimmed (ASF strings end with a zero
+// unit), in the ANSI code page. Trimming first is the same: the units 0 to 32
+// are the bytes 0 to 32 in every ANSI code page, and no other unit becomes
+// one of them.
+std::string AnsiText(std::u16string_view Text) { return platform::WideToAnsi(Trimmed(Text)); }
 
 }  // namespace
 
@@ -337,7 +323,7 @@ bool TWMAfile::Analyze(TByteSource &Source) {
   });
 }
 
-void TWMAfile::Apply(FileData &Data) {
+void TWMAfile::Apply(const FileData &Data) {
   if (!IsUsable(Data)) return;
   FValid = true;
   FFileSize = Data.FileSize;
@@ -347,15 +333,22 @@ void TWMAfile::Apply(FileData &Data) {
   FDuration = static_cast<double>(Data.FileSize) * 8.0 / Data.MaxBitRate;
   FBitRate = Data.ByteRate * 8 / 1000;
 
-  SetText(Data.Tag[wmafield::Title], FTag.Title, FTitle);
-  SetText(Data.Tag[wmafield::Artist], FTag.Artist, FArtist);
-  SetText(Data.Tag[wmafield::Album], FTag.Album, FAlbum);
-  SetText(Data.Tag[wmafield::Year], FTag.Year, FYear);
-  SetText(Data.Tag[wmafield::Genre], FTag.Genre, FGenre);
-  SetText(Data.Tag[wmafield::Comment], FTag.Comment, FComment);
+  FTag.Title = AnsiText(Data.Tag[wmafield::Title]);
+  FTag.Artist = AnsiText(Data.Tag[wmafield::Artist]);
+  FTag.Album = AnsiText(Data.Tag[wmafield::Album]);
+  FTag.Year = AnsiText(Data.Tag[wmafield::Year]);
+  FTag.Genre = AnsiText(Data.Tag[wmafield::Genre]);
+  FTag.Comment = AnsiText(Data.Tag[wmafield::Comment]);
   // No "/" rule: "7/12" is not a number and gives 0.
-  FTrack = TextToInt(platform::WideToAnsi(Trimmed(Data.Tag[wmafield::Track])));
+  FTrack = TextToInt(AnsiText(Data.Tag[wmafield::Track]));
   FTag.Track = FTrack;
+}
+
+// Ansi in UTF-16, which converts back to Ansi itself: the conversion to ANSI
+// makes no best-fit characters, only the code page's own and the default one.
+const std::u16string &TWMAfile::Wide(const std::string &Ansi, std::u16string &Text) const {
+  if (Text.empty() && !Ansi.empty()) Text = platform::AnsiToWide(Ansi);
+  return Text;
 }
 
 }  // namespace peekwell

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
@@ -20,10 +21,28 @@
 
 namespace peekwell {
 
+// One stored text: the first 250 UTF-16 code units of an ASF string (zero
+// units included), kept in place.
+class TWmaText {
+ public:
+  static constexpr std::size_t MaxUnits = 250;
+
+  // Takes the units of String (UTF-16, little-endian); an odd last byte and
+  // the units past MaxUnits are left out.
+  void Assign(TBytes String);
+  std::u16string_view View() const { return {FUnits.data(), FLength}; }
+  operator std::u16string_view() const { return View(); }
+  friend bool operator==(const TWmaText &A, std::u16string_view B) { return A.View() == B; }
+
+ private:
+  std::array<char16_t, MaxUnits> FUnits;  // filled up to FLength only
+  std::size_t FLength = 0;
+};
+
 // The seven text fields, in the order of the field-name table: title,
 // author, album, track, year, genre, description.
 inline constexpr std::size_t WmaFieldCount = 7;
-using TagData = std::array<std::u16string, WmaFieldCount>;
+using TagData = std::array<TWmaText, WmaFieldCount>;
 
 // Positions in TagData.
 namespace wmafield {
@@ -90,16 +109,19 @@ class TWMAfile {
   // The six texts in the ANSI code page, as the tip shows them, and the
   // track number.
   const TTagFields &Tag() const { return FTag; }
-  const std::u16string &Title() const { return FTitle; }
-  const std::u16string &Artist() const { return FArtist; }
-  const std::u16string &Album() const { return FAlbum; }
+  // The same texts in UTF-16, made from those when first asked for: the tip
+  // needs only the ANSI ones.
+  const std::u16string &Title() const { return Wide(FTag.Title, FTitle); }
+  const std::u16string &Artist() const { return Wide(FTag.Artist, FArtist); }
+  const std::u16string &Album() const { return Wide(FTag.Album, FAlbum); }
   std::int32_t Track() const { return FTrack; }
-  const std::u16string &Year() const { return FYear; }
-  const std::u16string &Genre() const { return FGenre; }
-  const std::u16string &Comment() const { return FComment; }
+  const std::u16string &Year() const { return Wide(FTag.Year, FYear); }
+  const std::u16string &Genre() const { return Wide(FTag.Genre, FGenre); }
+  const std::u16string &Comment() const { return Wide(FTag.Comment, FComment); }
 
  private:
-  void Apply(FileData &Data);
+  void Apply(const FileData &Data);
+  const std::u16string &Wide(const std::string &Ansi, std::u16string &Text) const;
 
   bool FValid = false;
   std::int64_t FFileSize = 0;
@@ -107,9 +129,8 @@ class TWMAfile {
   std::int32_t FSampleRate = 0;
   double FDuration = 0.0;
   std::int32_t FBitRate = 0;
-  std::u16string FTitle, FArtist, FAlbum;
   std::int32_t FTrack = 0;
-  std::u16string FYear, FGenre, FComment;
+  mutable std::u16string FTitle, FArtist, FAlbum, FYear, FGenre, FComment;
   TTagFields FTag;
 };
 

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
+#include <string>
+
 #include "compose/Compose.h"
 #include "platform/File.h"
+#include "platform/ShellLink.h"
 #include "tests/LnkBuilder.h"
 
 namespace peekwell {
@@ -93,6 +98,113 @@ TEST(ReadShortcut, TextsEndAtTheBuffer) {
   ReadShortcut(Wide(dir.Write("z.lnk", test::LnkFile({.Arguments = std::u16string(u"a\0b", 3)}))),
                info);
   EXPECT_EQ(info.Arguments, "a");
+}
+
+TEST(ReadShortcut, TextsDecodedIntoTheBuffer) {
+  // Each text is decoded straight into the 260 bytes handed to the object:
+  // paths joined from parts and texts of any encoding end where the buffer
+  // does, and texts at the very end of the file are whole.
+  const std::string folder = "C:\\" + std::string(250, 'a') + "\\";
+  const std::string longName(257, 'n');
+  const std::string cut260 = (folder + std::string(30, 'b')).substr(0, 260);
+  struct Case {
+    const char *Name;
+    test::TLnk Link;
+    std::string TargetPath{}, Arguments{}, Description{}, IconPath{};
+  } cases[] = {
+      {"local base path + suffix across the end",
+       {.LinkInfo =
+            test::LinkInfo({.LocalBasePath = folder, .CommonPathSuffix = std::string(30, 'b')})},
+       cut260},
+      {"the same in UTF-16",
+       {.LinkInfo = test::LinkInfo(
+            {.LocalBasePath = folder, .CommonPathSuffix = std::string(30, 'b'), .Unicode = true})},
+       cut260},
+      {"ID list path whose separator falls just past the end",
+       {.IdList = test::ComputerIdList(
+            "C:\\",
+            {{.ShortName = "N~1", .LongName = test::Widen(longName)}, {.ShortName = "X.EXE"}})},
+       "C:\\" + longName},
+      {"characters of the code page and beyond it across the end",
+       {.Description = std::u16string(150, u'\u00E9') + std::u16string(150, u'\u4E2D')},
+       "",
+       "",
+       std::string(150, '\xE9') + std::string(110, '?')},
+      {"ANSI string data across the end",
+       {.Arguments = std::u16string(300, u'x'), .Unicode = false},
+       "",
+       std::string(260, 'x')},
+      {"the last text ends the file",
+       {.Arguments = u"-a", .IconLocation = u"C:\\i.ico", .TerminalBlock = false},
+       "",
+       "-a",
+       "",
+       "C:\\i.ico"},
+      {"icon location from its environment-variable block",
+       {.ExtraData = test::EnvironmentBlock("%A%\\i.ico", u"%SystemRoot%\\i.ico", 0xA0000007)},
+       "",
+       "",
+       "",
+       "%SystemRoot%\\i.ico"},
+  };
+  test::TTempDir dir;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TShellLinkInfo info;
+    ASSERT_TRUE(TryReadShortcut(Wide(dir.Write("b.lnk", test::LnkFile(c.Link))), info));
+    EXPECT_EQ(info.TargetPath, c.TargetPath);
+    EXPECT_EQ(info.Arguments, c.Arguments);
+    EXPECT_EQ(info.Description, c.Description);
+    EXPECT_EQ(info.IconPath, c.IconPath);
+  }
+}
+
+TEST(ShellLinkObject, TextsComeFromTheLastLoadInAnyOrder) {
+  // The object keeps where the texts lie and decodes them when asked: a
+  // getter may come before or after any other, more than once, and a new
+  // Load replaces what the last one found (a failed one leaves nothing).
+  test::TTempDir dir;
+  const auto first =
+      dir.Write("1.lnk", LinkTo("C:\\One\\one.exe", {.Description = u"first", .Arguments = u"-1"}));
+  const auto second = dir.Write(
+      "2.lnk",
+      test::LnkFile(
+          {.LinkInfo = test::LinkInfo(
+               {.NetName = "\\\\srv\\share", .DeviceName = "X:", .CommonPathSuffix = "two.exe"}),
+           .Arguments = u"-2"}));
+  const auto damaged = dir.Write("3.lnk", Truncated(LinkTo("C:\\a.exe"), 90));
+  std::array<char, 261> buffer{};
+  const std::span<char> text = std::span<char>(buffer).first(260);
+  auto path = [&](platform::TShellLink &Link, std::uint32_t Flags) {
+    buffer.fill('\xFF');
+    const auto result = Link.GetPath(text, Flags);
+    return std::to_string(result) + " " + buffer.data();
+  };
+  auto arguments = [&](platform::TShellLink &Link) {
+    buffer.fill('\xFF');
+    Link.GetArguments(text);
+    return std::string(buffer.data());
+  };
+  platform::TShellLink link;
+  ASSERT_EQ(link.Create(), 0);
+  ASSERT_EQ(link.QueryPersistFile(), 0);
+  ASSERT_EQ(link.Load(Wide(first)), 0);
+  EXPECT_EQ(arguments(link), "-1");
+  EXPECT_EQ(path(link, platform::PathUncPriority), "0 C:\\One\\one.exe");
+  EXPECT_EQ(arguments(link), "-1");
+  buffer.fill('\xFF');
+  link.GetDescription(text);
+  EXPECT_STREQ(buffer.data(), "first");
+  ASSERT_EQ(link.Load(Wide(second)), 0);
+  EXPECT_EQ(path(link, 0), "0 X:\\two.exe");
+  EXPECT_EQ(arguments(link), "-2");
+  EXPECT_EQ(path(link, platform::PathUncPriority), "0 \\\\srv\\share\\two.exe");
+  buffer.fill('\xFF');
+  link.GetDescription(text);
+  EXPECT_STREQ(buffer.data(), "");
+  EXPECT_LT(link.Load(Wide(damaged)), 0);
+  EXPECT_EQ(path(link, platform::PathUncPriority), "1 ");
+  EXPECT_EQ(arguments(link), "");
 }
 
 TEST(ReadShortcut, FailedStepsThrow) {

@@ -1,8 +1,9 @@
 #include "platform/linux/LnkFile.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "platform/CodePage.h"
 #include "platform/LnkIdList.h"
@@ -90,63 +91,124 @@ bool Equal(TBytes Data, const std::array<std::uint8_t, 16> &Id) {
   return true;
 }
 
-// A zero-terminated ANSI text from the reader's position; the terminator
-// must lie inside the data.
-std::string AnsiZ(TByteReader &Reader) {
-  if (!Reader.Ok()) return {};
-  const std::string_view rest = AsText(Reader.Data().subspan(Reader.Position()));
-  const std::size_t zero = rest.find('\0');
-  if (zero == std::string_view::npos) {
-    Reader.Skip(rest.size());
-    Reader.Skip(1);  // no terminator: fail
-    return {};
-  }
-  Reader.Skip(zero + 1);
-  return std::string(rest.substr(0, zero));
+// Bytes up to their first zero byte (all of them when there is none).
+TBytes UpToZero(TBytes Bytes) {
+  const void *zero = Bytes.empty() ? nullptr : std::memchr(Bytes.data(), 0, Bytes.size());
+  return zero == nullptr ? Bytes
+                         : Bytes.first(static_cast<const std::uint8_t *>(zero) - Bytes.data());
 }
 
-// Count UTF-16LE units of Bytes as text, converted to ANSI (Windows-1252,
-// one byte per unit) in one pass.
-std::string WideText(TBytes Bytes, std::size_t Count) {
-  std::string text(Count, '\0');
-  for (std::size_t i = 0; i < Count; ++i) {
-    const auto unit = static_cast<char16_t>(Bytes[2 * i] | Bytes[2 * i + 1] << 8);
-    text[i] = unit < 0x80 ? static_cast<char>(unit) : WideToAnsi(std::u16string_view(&unit, 1))[0];
-  }
-  return text;
+// UTF-16LE units up to their first zero unit.
+TBytes UpToZeroUnit(TBytes Bytes) {
+  std::size_t n = 0;
+  while (2 * n + 1 < Bytes.size() && (Bytes[2 * n] | Bytes[2 * n + 1]) != 0) ++n;
+  return Bytes.first(2 * n);
 }
 
-// The same for UTF-16, converted to ANSI.
-std::string WideZ(TByteReader &Reader) {
-  if (!Reader.Ok()) return {};
+// A zero-terminated text from the reader's position, ANSI or UTF-16; the
+// terminator must lie inside the data. False (and the reader failed)
+// otherwise.
+bool TextZ(TByteReader &Reader, bool Wide, TLnkText &Text) {
+  Text = {};
+  if (!Reader.Ok()) return false;
   const TBytes rest = Reader.Data().subspan(Reader.Position());
-  std::size_t units = 0;
-  while (2 * units + 1 < rest.size() && (rest[2 * units] | rest[2 * units + 1]) != 0) ++units;
-  if (2 * units + 1 >= rest.size()) {
-    Reader.Skip(rest.size() & ~std::size_t{1});
-    Reader.Skip(2);  // no terminator: fail
-    return {};
-  }
-  Reader.Skip(2 * units + 2);
-  return WideText(rest, units);
+  const TBytes text = Wide ? UpToZeroUnit(rest) : UpToZero(rest);
+  const std::size_t terminator = Wide ? 2 : 1;
+  Reader.Skip(text.size() + terminator);  // fails when there is no terminator
+  if (!Reader.Ok()) return false;
+  Text = {text, Wide};
+  return true;
 }
 
-// Text at Offset inside Data; false when it starts or ends outside.
-bool TextAt(TBytes Data, std::uint32_t Offset, bool Wide, std::string &Text) {
+// A zero-terminated text at Offset inside Data; false when it starts or
+// ends outside.
+bool TextAt(TBytes Data, std::uint32_t Offset, bool Wide, TLnkText &Text) {
   TByteReader r(Data);
   r.Seek(Offset);
-  Text = Wide ? WideZ(r) : AnsiZ(r);
-  return r.Ok();
+  return TextZ(r, Wide, Text);
+}
+
+// ANSI of one UTF-16 unit (Windows-1252: one byte per unit).
+char AnsiOf(char16_t Unit) {
+  return Unit < 0x80 ? static_cast<char>(Unit) : WideToAnsi(std::u16string_view(&Unit, 1))[0];
+}
+
+char16_t UnitAt(TBytes Bytes, std::size_t Index) {
+  return static_cast<char16_t>(Bytes[2 * Index] | Bytes[2 * Index + 1] << 8);
+}
+
+// Where decoded texts go: into Buffer as far as they fit, while Length()
+// counts the whole of them and Last() is the last character put.
+class TTextOut {
+ public:
+  explicit TTextOut(std::span<char> Buffer) : FBuffer(Buffer) {}
+
+  std::size_t Length() const { return FLength; }
+  char Last() const { return FLast; }
+  void Clear() { FLength = 0; }
+
+  void Put(char Char) {
+    if (FLength < FBuffer.size()) FBuffer[FLength] = Char;
+    ++FLength;
+    FLast = Char;
+  }
+
+  void Put(const TLnkText &Text) {
+    const std::size_t n = Text.Length();
+    if (n == 0) return;
+    const std::size_t room = FLength < FBuffer.size() ? FBuffer.size() - FLength : 0;
+    const std::size_t fit = n < room ? n : room;
+    if (fit > 0 && !Text.Wide) std::memcpy(FBuffer.data() + FLength, Text.Bytes.data(), fit);
+    if (fit > 0 && Text.Wide) {
+      // Every unit narrowed, noting whether any is 0x80 or more (most texts
+      // have none); only then the code page's mapping, unit by unit.
+      const std::uint8_t *from = Text.Bytes.data();
+      char *to = FBuffer.data() + FLength;
+      unsigned seen = 0;
+      for (std::size_t i = 0; i < fit; ++i) {
+        to[i] = static_cast<char>(from[2 * i]);
+        seen |= from[2 * i] | from[2 * i + 1] << 8;
+      }
+      if (seen >= 0x80)
+        for (std::size_t i = 0; i < fit; ++i) to[i] = AnsiOf(UnitAt(Text.Bytes, i));
+    }
+    FLast = Text.Wide ? AnsiOf(UnitAt(Text.Bytes, n - 1)) : static_cast<char>(Text.Bytes[n - 1]);
+    FLength += n;
+  }
+
+  // A path component: a "\" first unless the path is empty or ends in one.
+  void PutComponent(const TLnkText &Name) {
+    if (FLength > 0 && FLast != '\\') Put('\\');
+    Put(Name);
+  }
+
+ private:
+  std::span<char> FBuffer;
+  std::size_t FLength = 0;
+  char FLast = 0;
+};
+
+// A text decoded whole into a string.
+template <typename TPut>
+std::string Decoded(TPut Put) {
+  TTextOut count({});
+  Put(count);
+  std::string text(count.Length(), '\0');
+  TTextOut out(text);
+  Put(out);
+  return text;
 }
 
 // ---- Link target ID list ------------------------------------------------
 
-std::string FileEntryName(TBytes Item) {
+// The long name of a file entry item, else its primary name; empty when the
+// item is damaged.
+TLnkText FileEntryName(TBytes Item) {
   TByteReader r(Item);
   const bool unicode = (r.U8() & FileEntryUnicodeName) != 0;
   r.Seek(FileEntryNameOffset);
-  std::string name = unicode ? WideZ(r) : AnsiZ(r);
-  if (!r.Ok()) return {};
+  TLnkText name;
+  if (!TextZ(r, unicode, name)) return {};
   // The long name, from the extension block after the primary name (which
   // some writers pad to an even offset).
   for (const std::size_t pad : {std::size_t{0}, std::size_t{1}}) {
@@ -159,78 +221,79 @@ std::string FileEntryName(TBytes Item) {
     if (size < ExtensionHeaderSize || size > Item.size() - start) continue;
     TByteReader block(Item.subspan(start, size));
     block.Seek(LongNameOffset(version));
-    std::string longName = WideZ(block);
-    if (block.Ok() && !longName.empty()) return longName;
+    TLnkText longName;
+    if (TextZ(block, true, longName) && longName.Length() > 0) return longName;
   }
   return name;
 }
 
-void AppendComponent(std::string &Path, const std::string &Name) {
-  if (!Path.empty() && Path.back() != '\\') Path.push_back('\\');
-  Path += Name;
-}
-
 // The file-system path of an ID list, as the shell's path-from-ID-list
-// conversion gives it; empty for anything else.
-std::string IdListToPath(const std::vector<TBytes> &Items) {
-  std::size_t i = 0;
-  std::string path;
+// conversion gives it; nothing for anything else. Out starts empty. The
+// list was found whole when the link was parsed.
+void PutIdListPath(TBytes List, TTextOut &Out) {
+  TByteReader list(List);
+  TBytes item;
+  // The next item into item; false at the terminator.
+  const auto next = [&] {
+    const std::uint16_t size = list.U16LE();
+    item = size >= 2 ? list.Bytes(size - 2u) : TBytes{};
+    return list.Ok() && size != 0;
+  };
+  bool more = next();
   bool network = false;
-  if (!Items.empty() && Items[0].size() >= 1 && Items[0][0] == RootFolderItem) {
-    if (Items[0].size() < 18) return {};
-    const TBytes clsid = Items[0].subspan(2, 16);
+  if (more && !item.empty() && item[0] == RootFolderItem) {
+    if (item.size() < 18) return;
+    const TBytes clsid = item.subspan(2, 16);
     if (Equal(clsid, NetworkClsid))
       network = true;
     else if (!Equal(clsid, MyComputerClsid))
-      return {};
-    i = 1;
+      return;
+    more = next();
   }
-  if (i >= Items.size() || Items[i].empty()) return {};
-  const std::uint8_t rootClass = Items[i][0] & ItemClassMask;
-  if (!network && rootClass == VolumeClass) {
-    TByteReader r(Items[i]);
-    r.Skip(1);
-    path = r.FixedText(r.Remaining());
-    ++i;
+  if (!more || item.empty()) return;
+  TLnkText root;
+  if (!network && (item[0] & ItemClassMask) == VolumeClass) {
+    root = {UpToZero(item.subspan(1)), false};
+    more = next();
   } else {
     // Network: domain, server and share items, each naming itself in full.
-    for (; i < Items.size() && !Items[i].empty() && (Items[i][0] & ItemClassMask) == NetworkClass;
-         ++i) {
-      TByteReader r(Items[i]);
+    for (; more && !item.empty() && (item[0] & ItemClassMask) == NetworkClass; more = next()) {
+      TByteReader r(item);
       r.Seek(NetworkLocationOffset);
-      std::string location = AnsiZ(r);
-      if (!r.Ok()) return {};
-      path = std::move(location);
+      if (!TextZ(r, false, root)) return;
     }
   }
-  if (path.empty()) return {};
-  for (; i < Items.size(); ++i) {
-    if (Items[i].empty() || (Items[i][0] & ItemClassMask) != FileEntryClass) return {};
-    const std::string name = FileEntryName(Items[i]);
-    if (name.empty()) return {};
-    AppendComponent(path, name);
+  if (root.Length() == 0) return;
+  Out.Put(root);
+  for (; more; more = next()) {
+    const bool fileEntry = !item.empty() && (item[0] & ItemClassMask) == FileEntryClass;
+    const TLnkText name = fileEntry ? FileEntryName(item) : TLnkText{};
+    if (name.Length() == 0) {
+      Out.Clear();
+      return;
+    }
+    Out.PutComponent(name);
   }
-  return path;
 }
 
-bool ReadIdList(TByteReader &Reader, TLnkFile &Link) {
+bool ReadIdList(TByteReader &Reader, TLnkParts &Link) {
   const std::uint16_t listSize = Reader.U16LE();
   const TBytes list = Reader.Bytes(listSize);
   if (!Reader.Ok()) return false;
-  std::vector<TBytes> items;
-  if (!SplitIdList(list, items, MaxIdListItems)) return false;
-  Link.IdListPath = IdListToPath(items);
-  return true;
+  Link.IdList = list;
+  return WalkIdList(list, MaxIdListItems, [](TBytes) {});
 }
 
 // ---- Link info ------------------------------------------------------------
 
-std::string JoinSuffix(std::string Base, const std::string &Suffix) {
-  if (!Suffix.empty()) AppendComponent(Base, Suffix);
-  return Base;
+// A text of the link info at one of two offsets: the Unicode one when it is
+// given, else the ANSI one.
+bool InfoText(TBytes Info, std::uint32_t AnsiOffset, std::uint32_t UnicodeOffset, TLnkText &Text) {
+  return UnicodeOffset != 0 ? TextAt(Info, UnicodeOffset, true, Text)
+                            : TextAt(Info, AnsiOffset, false, Text);
 }
 
-bool ReadNetworkLink(TBytes Info, std::uint32_t Offset, const std::string &Suffix, TLnkFile &Link) {
+bool ReadNetworkLink(TBytes Info, std::uint32_t Offset, TLnkParts &Link) {
   if (Offset > Info.size()) return false;
   TByteReader r(Info.subspan(Offset));
   const std::uint32_t size = r.U32LE();
@@ -246,25 +309,14 @@ bool ReadNetworkLink(TBytes Info, std::uint32_t Offset, const std::string &Suffi
     deviceNameOffsetUnicode = r.U32LE();
     if (!r.Ok()) return false;
   }
-  std::string netName, deviceName;
-  if (netNameOffsetUnicode != 0) {
-    if (!TextAt(block, netNameOffsetUnicode, true, netName)) return false;
-  } else if (!TextAt(block, netNameOffset, false, netName)) {
+  if (!InfoText(block, netNameOffset, netNameOffsetUnicode, Link.NetName)) return false;
+  if ((flags & ValidDevice) != 0 &&
+      !InfoText(block, deviceNameOffset, deviceNameOffsetUnicode, Link.DeviceName))
     return false;
-  }
-  if ((flags & ValidDevice) != 0) {
-    if (deviceNameOffsetUnicode != 0) {
-      if (!TextAt(block, deviceNameOffsetUnicode, true, deviceName)) return false;
-    } else if (!TextAt(block, deviceNameOffset, false, deviceName)) {
-      return false;
-    }
-  }
-  if (!netName.empty()) Link.NetworkPath = JoinSuffix(std::move(netName), Suffix);
-  if (!deviceName.empty()) Link.DevicePath = JoinSuffix(std::move(deviceName), Suffix);
   return true;
 }
 
-bool ReadLinkInfo(TByteReader &Reader, TLnkFile &Link) {
+bool ReadLinkInfo(TByteReader &Reader, TLnkParts &Link) {
   const std::size_t start = Reader.Position();
   const std::uint32_t size = Reader.U32LE();
   const std::uint32_t headerSize = Reader.U32LE();
@@ -285,52 +337,53 @@ bool ReadLinkInfo(TByteReader &Reader, TLnkFile &Link) {
   Reader.Seek(start + size);
   if (!Reader.Ok()) return false;
 
-  std::string suffix;
-  if (suffixOffsetUnicode != 0) {
-    if (!TextAt(info, suffixOffsetUnicode, true, suffix)) return false;
-  } else if (suffixOffset != 0 && !TextAt(info, suffixOffset, false, suffix)) {
+  if ((suffixOffsetUnicode != 0 || suffixOffset != 0) &&
+      !InfoText(info, suffixOffset, suffixOffsetUnicode, Link.CommonPathSuffix))
     return false;
-  }
   if ((flags & VolumeIdAndLocalBasePath) != 0) {
-    std::string base;
-    if (localBaseOffsetUnicode != 0) {
-      if (!TextAt(info, localBaseOffsetUnicode, true, base)) return false;
-    } else if (!TextAt(info, localBaseOffset, false, base)) {
-      return false;
-    }
-    base += suffix;
-    Link.LocalPath = std::move(base);
+    if (!InfoText(info, localBaseOffset, localBaseOffsetUnicode, Link.LocalBasePath)) return false;
+    Link.HasLocalPath = true;
   }
   if ((flags & CommonNetworkRelativeLinkAndPathSuffix) != 0 &&
-      !ReadNetworkLink(info, networkOffset, suffix, Link))
+      !ReadNetworkLink(info, networkOffset, Link))
     return false;
   return true;
 }
 
+// The link info's local path: base path + suffix.
+void PutLocalPath(const TLnkParts &Link, TTextOut &Out) {
+  if (!Link.HasLocalPath) return;
+  Out.Put(Link.LocalBasePath);
+  Out.Put(Link.CommonPathSuffix);
+}
+
+// A network share or drive, then the suffix as a component of it.
+void PutShare(const TLnkText &Share, const TLnkText &Suffix, TTextOut &Out) {
+  Out.Put(Share);
+  if (Suffix.Length() > 0) Out.PutComponent(Suffix);
+}
+
 // ---- String data and extra data ---------------------------------------------
 
-std::string ReadStringData(TByteReader &Reader, bool Unicode) {
+bool ReadStringData(TByteReader &Reader, bool Unicode, TLnkText &Text) {
   const std::uint16_t count = Reader.U16LE();
-  if (!Unicode) return Reader.RawText(count);
-  const TBytes bytes = Reader.Bytes(std::size_t{count} * 2);
-  return WideText(bytes, bytes.size() / 2);
+  const TBytes bytes = Reader.Bytes(Unicode ? std::size_t{count} * 2 : count);
+  Text = {bytes, Unicode};
+  return Reader.Ok();
 }
 
-std::string EnvironmentTarget(TBytes Block) {
+// The target of an environment-variable block: the Unicode one, or the
+// ANSI one when that is empty.
+TLnkText EnvironmentTarget(TBytes Block) {
   TByteReader r(Block);
   r.Skip(BlockHeaderSize);
-  std::string ansi = r.FixedText(EnvironmentAnsiSize);
-  std::u16string wide;
-  for (std::size_t i = 0; i < EnvironmentUnicodeUnits; ++i) {
-    const auto unit = static_cast<char16_t>(r.U16LE());
-    if (unit == 0) break;
-    wide.push_back(unit);
-  }
+  const TBytes ansi = UpToZero(r.Bytes(EnvironmentAnsiSize));
+  const TBytes wide = UpToZeroUnit(r.Bytes(EnvironmentUnicodeUnits * 2));
   if (!r.Ok()) return {};
-  return wide.empty() ? ansi : WideToAnsi(wide);
+  return wide.empty() ? TLnkText{ansi, false} : TLnkText{wide, true};
 }
 
-bool ReadExtraData(TByteReader &Reader, TLnkFile &Link) {
+bool ReadExtraData(TByteReader &Reader, TLnkParts &Link) {
   for (std::size_t blocks = 0;; ++blocks) {
     // A link that simply ends here has no more blocks.
     if (Reader.Remaining() == 0) return true;
@@ -342,17 +395,15 @@ bool ReadExtraData(TByteReader &Reader, TLnkFile &Link) {
       return false;
     const std::uint32_t signature = Reader.U32LE();
     const TBytes block = Reader.Data().subspan(start, size);
-    if ((signature == EnvironmentBlockSignature || signature == IconEnvironmentBlockSignature) &&
-        size >= EnvironmentBlockSize) {
-      auto &target = signature == EnvironmentBlockSignature ? Link.EnvironmentTarget
-                                                            : Link.IconEnvironmentTarget;
-      target = EnvironmentTarget(block);
-    }
+    if (signature == EnvironmentBlockSignature && size >= EnvironmentBlockSize)
+      Link.EnvironmentBlock = block;
+    else if (signature == IconEnvironmentBlockSignature && size >= EnvironmentBlockSize)
+      Link.IconEnvironmentBlock = block;
     Reader.Seek(start + size);
   }
 }
 
-bool Parse(TBytes Data, TLnkFile &Link) {
+bool Parse(TBytes Data, TLnkParts &Link) {
   TByteReader r(Data);
   const std::uint32_t headerSize = r.U32LE();
   const TBytes clsid = r.Bytes(16);
@@ -373,44 +424,95 @@ bool Parse(TBytes Data, TLnkFile &Link) {
     if (!ReadLinkInfo(r, Link)) return false;
     // Checked all the same, but not to be used.
     if ((flags & lnk::ForceNoLinkInfo) != 0) {
-      Link.LocalPath.clear();
-      Link.NetworkPath.clear();
-      Link.DevicePath.clear();
+      Link.HasLocalPath = false;
+      Link.LocalBasePath = Link.NetName = Link.DeviceName = Link.CommonPathSuffix = {};
     }
   }
   const bool unicode = (flags & lnk::IsUnicode) != 0;
-  const std::pair<std::uint32_t, std::string *> strings[] = {
+  const std::pair<std::uint32_t, TLnkText *> strings[] = {
       {lnk::HasName, &Link.Description},          {lnk::HasRelativePath, &Link.RelativePath},
       {lnk::HasWorkingDir, &Link.WorkingDir},     {lnk::HasArguments, &Link.Arguments},
       {lnk::HasIconLocation, &Link.IconLocation},
   };
   for (const auto &[flag, field] : strings)
-    if ((flags & flag) != 0) *field = ReadStringData(r, unicode);
-  if (!r.Ok()) return false;
+    if ((flags & flag) != 0 && !ReadStringData(r, unicode, *field)) return false;
   return ReadExtraData(r, Link);
+}
+
+void PutTargetPath(const TLnkParts &Link, bool UncPriority, TTextOut &Out) {
+  const TLnkText &suffix = Link.CommonPathSuffix;
+  const bool network = Link.NetName.Length() > 0;
+  if (UncPriority && network) return PutShare(Link.NetName, suffix, Out);
+  PutLocalPath(Link, Out);
+  if (Out.Length() > 0) return;
+  if (Link.DeviceName.Length() > 0) return PutShare(Link.DeviceName, suffix, Out);
+  if (network) return PutShare(Link.NetName, suffix, Out);
+  PutIdListPath(Link.IdList, Out);
+  if (Out.Length() == 0) Out.Put(EnvironmentTarget(Link.EnvironmentBlock));
+}
+
+void PutIconLocation(const TLnkParts &Link, TTextOut &Out) {
+  Out.Put(Link.IconLocation.Length() > 0 ? Link.IconLocation
+                                         : EnvironmentTarget(Link.IconEnvironmentBlock));
 }
 
 }  // namespace
 
+bool ParseLnkParts(TBytes Data, TLnkParts &Link) {
+  Link = TLnkParts{};
+  if (Parse(Data, Link)) return true;
+  Link = TLnkParts{};
+  return false;
+}
+
+std::size_t LnkTextInto(const TLnkText &Text, std::span<char> Buffer) {
+  TTextOut out(Buffer);
+  out.Put(Text);
+  return out.Length();
+}
+
+std::size_t LnkTargetPathInto(const TLnkParts &Link, bool UncPriority, std::span<char> Buffer) {
+  TTextOut out(Buffer);
+  PutTargetPath(Link, UncPriority, out);
+  return out.Length();
+}
+
+std::size_t LnkIconLocationInto(const TLnkParts &Link, std::span<char> Buffer) {
+  TTextOut out(Buffer);
+  PutIconLocation(Link, out);
+  return out.Length();
+}
+
 bool ParseLnkFile(TBytes Data, TLnkFile &Link) {
   Link = TLnkFile{};
-  bool ok = false;
+  TLnkParts parts;
+  if (!ParseLnkParts(Data, parts)) return false;
   try {
-    ok = Parse(Data, Link);
+    auto text = [](const TLnkText &Text) { return Decoded([&](TTextOut &Out) { Out.Put(Text); }); };
+    Link.LinkFlags = parts.LinkFlags;
+    Link.IconIndex = parts.IconIndex;
+    Link.ShowCommand = parts.ShowCommand;
+    Link.HotKey = parts.HotKey;
+    Link.IdListPath = Decoded([&](TTextOut &Out) { PutIdListPath(parts.IdList, Out); });
+    Link.LocalPath = Decoded([&](TTextOut &Out) { PutLocalPath(parts, Out); });
+    Link.Description = text(parts.Description);
+    Link.RelativePath = text(parts.RelativePath);
+    Link.WorkingDir = text(parts.WorkingDir);
+    Link.Arguments = text(parts.Arguments);
+    Link.IconLocation = text(parts.IconLocation);
+    Link.EnvironmentTarget = text(EnvironmentTarget(parts.EnvironmentBlock));
+    Link.IconEnvironmentTarget = text(EnvironmentTarget(parts.IconEnvironmentBlock));
+    Link.TargetPath = Decoded([&](TTextOut &Out) { PutTargetPath(parts, false, Out); });
+    Link.UncTargetPath = Decoded([&](TTextOut &Out) { PutTargetPath(parts, true, Out); });
+    return true;
   } catch (...) {
-    ok = false;
+    Link = TLnkFile{};
+    return false;
   }
-  if (!ok) Link = TLnkFile{};
-  return ok;
 }
 
 const std::string &LnkTargetPath(const TLnkFile &Link, bool UncPriority) {
-  if (UncPriority && !Link.NetworkPath.empty()) return Link.NetworkPath;
-  if (!Link.LocalPath.empty()) return Link.LocalPath;
-  if (!Link.DevicePath.empty()) return Link.DevicePath;
-  if (!Link.NetworkPath.empty()) return Link.NetworkPath;
-  if (!Link.IdListPath.empty()) return Link.IdListPath;
-  return Link.EnvironmentTarget;
+  return UncPriority ? Link.UncTargetPath : Link.TargetPath;
 }
 
 }  // namespace peekwell::platform

@@ -1,11 +1,14 @@
 // Decoding of a shortcut (.lnk) file from its bytes, following the Shell
 // Link binary file format [MS-SHLLINK]: the header, the link target ID list,
 // the link info, the string data and the extra data blocks. Used by our
-// stand-in for the shell-link object; texts come out in the ANSI code page.
+// stand-in for the shell-link object, which finds where the parts lie when
+// a link is loaded and decodes a text only when a getter asks for it; texts
+// come out in the ANSI code page.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "platform/ByteReader.h"
@@ -28,6 +31,59 @@ inline constexpr std::uint32_t IsUnicode = 0x00000080;
 inline constexpr std::uint32_t ForceNoLinkInfo = 0x00000100;
 }  // namespace lnk
 
+// A text of a link where it lies in the link's bytes, found and checked but
+// not yet decoded: its bytes without the terminator, ANSI or UTF-16LE. It
+// decodes to one ANSI character per byte or unit.
+struct TLnkText {
+  TBytes Bytes;
+  bool Wide = false;
+  std::size_t Length() const { return Wide ? Bytes.size() / 2 : Bytes.size(); }
+};
+
+// A shortcut as its bytes hold it (they must outlive it): the header's
+// values, and where each text lies, to be decoded when it is asked for.
+struct TLnkParts {
+  std::uint32_t LinkFlags = 0;
+  std::int32_t IconIndex = 0;
+  std::uint32_t ShowCommand = 0;
+  std::uint16_t HotKey = 0;
+  // The ID list's items (after the list's size); empty when there is none.
+  TBytes IdList;
+  // The link info's paths, each completed by the common path suffix: the
+  // local base path, the network share, and the share's mapped drive. None
+  // when the link info is absent or not to be used.
+  bool HasLocalPath = false;
+  TLnkText LocalBasePath;
+  TLnkText NetName;
+  TLnkText DeviceName;
+  TLnkText CommonPathSuffix;
+  // The string data.
+  TLnkText Description;
+  TLnkText RelativePath;
+  TLnkText WorkingDir;
+  TLnkText Arguments;
+  TLnkText IconLocation;
+  // The environment-variable data blocks; empty when there are none.
+  TBytes EnvironmentBlock;
+  TBytes IconEnvironmentBlock;
+};
+
+// Finds the parts of Data into Link; false (Link cleared) when the bytes are
+// not a whole, consistent shortcut.
+bool ParseLnkParts(TBytes Data, TLnkParts &Link);
+
+// Each of these decodes a text of a link into Buffer, as much of it as fits,
+// and gives the whole text's length in bytes:
+// - a text as it stands;
+// - the target path the shell-link object reports: the link info's path (the
+//   network share first when UncPriority), else the ID list's path, else the
+//   environment-variable target as stored; empty when there is none;
+// - the icon location, else the icon's environment-variable target.
+std::size_t LnkTextInto(const TLnkText &Text, std::span<char> Buffer);
+std::size_t LnkTargetPathInto(const TLnkParts &Link, bool UncPriority, std::span<char> Buffer);
+std::size_t LnkIconLocationInto(const TLnkParts &Link, std::span<char> Buffer);
+
+// Every text of a link, decoded.
 struct TLnkFile {
   std::uint32_t LinkFlags = 0;
   std::int32_t IconIndex = 0;
@@ -37,11 +93,8 @@ struct TLnkFile {
   // My Computer / drive / folder / file chain, or of a network share and
   // its items. Empty when there is no list or it names no file-system object.
   std::string IdListPath;
-  // The link info's paths: local base path + common path suffix, the
-  // network share + suffix, and the share's mapped drive + suffix.
+  // The link info's local base path + common path suffix.
   std::string LocalPath;
-  std::string NetworkPath;
-  std::string DevicePath;
   // The string data.
   std::string Description;
   std::string RelativePath;
@@ -51,15 +104,17 @@ struct TLnkFile {
   // Targets of the environment-variable data blocks, unexpanded.
   std::string EnvironmentTarget;
   std::string IconEnvironmentTarget;
+  // The target path the shell-link object reports, without and with
+  // UNC priority (LnkTargetPathInto).
+  std::string TargetPath;
+  std::string UncTargetPath;
 };
 
 // Decodes Data into Link; false (Link cleared) when the bytes are not a
 // whole, consistent shortcut.
 bool ParseLnkFile(TBytes Data, TLnkFile &Link);
 
-// The target path the shell-link object reports: the link info's path (the
-// network share first when UncPriority), else the ID list's path, else the
-// environment-variable target as stored. Empty when there is none.
+// Link.UncTargetPath or Link.TargetPath.
 const std::string &LnkTargetPath(const TLnkFile &Link, bool UncPriority);
 
 }  // namespace peekwell::platform

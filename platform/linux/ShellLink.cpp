@@ -3,11 +3,9 @@
 // bounded; Resolve never searches the disk.
 #include "platform/ShellLink.h"
 
-#include <cstring>
-#include <string_view>
+#include <algorithm>
+#include <memory>
 
-#include "platform/ByteSource.h"
-#include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/LnkIdList.h"
 #include "platform/linux/LnkFile.h"
@@ -29,13 +27,12 @@ constexpr std::uint32_t ShowNormal = 1;
 constexpr std::uint32_t ShowMaximized = 3;
 constexpr std::uint32_t ShowMinNoActive = 7;
 
-// Copies Text into Buffer as the shell-link object's ANSI getters do: a
-// text that does not fit fills the whole buffer and has no terminator
-// there (the caller's buffer keeps a zero byte after it).
-void CopyText(std::string_view Text, std::span<char> Buffer) {
-  const std::size_t n = Text.size() < Buffer.size() ? Text.size() : Buffer.size();
-  if (n > 0) std::memcpy(Buffer.data(), Text.data(), n);
-  if (n < Buffer.size()) Buffer[n] = '\0';
+// Ends a text of Length bytes decoded into Buffer as the shell-link
+// object's ANSI getters do: a text that does not fit fills the whole buffer
+// and has no terminator there (the caller's buffer keeps a zero byte after
+// it).
+void EndText(std::span<char> Buffer, std::size_t Length) {
+  if (Length < Buffer.size()) Buffer[Length] = '\0';
 }
 
 }  // namespace
@@ -44,7 +41,9 @@ struct TShellLink::TImpl {
   bool Created = false;
   bool HasPersistFile = false;
   bool Loaded = false;
-  TLnkFile Link;
+  // The file's bytes, which Link points into.
+  std::unique_ptr<std::uint8_t[]> Bytes;
+  TLnkParts Link;
 };
 
 TShellLink::TShellLink() : FImpl(std::make_unique<TImpl>()) {}
@@ -66,19 +65,23 @@ TShellResult TShellLink::QueryPersistFile() {
 TShellResult TShellLink::Load(const TFilePath &Path) {
   if (!FImpl->HasPersistFile) return InvalidPointer;
   FImpl->Loaded = false;
-  FImpl->Link = TLnkFile{};
+  FImpl->Link = TLnkParts{};
   TFile file;
   if (!file.Open(Path)) return FileNotFound;
   // Read what there is in one block, never more than a shortcut can need.
-  TFileSource source(file, LnkFileReadCap);
-  TBytes bytes;
-  if (source.Size() < 0 || !source.Read(0, LnkFileReadCap, bytes)) return Failure;
+  const std::int64_t size = file.Size();
+  if (size < 0) return Failure;
+  const auto want = static_cast<std::size_t>(std::min<std::int64_t>(size, LnkFileReadCap));
+  FImpl->Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(want);
+  const std::span<std::uint8_t> block(FImpl->Bytes.get(), want);
+  const std::int64_t got = want > 0 ? file.ReadAt(0, block) : 0;
+  file.Close();
+  if (got < 0) return Failure;
+  const TBytes bytes = block.first(static_cast<std::size_t>(got));
   // The Windows build refuses what the check before the system's object
   // refuses (LnkIdList.h); so does this stand-in.
-  const bool parsed = ParseLnkFile(bytes, FImpl->Link) && LnkVolumeIdIsWhole(bytes);
-  file.Close();
-  if (!parsed) {
-    FImpl->Link = TLnkFile{};
+  if (!ParseLnkParts(bytes, FImpl->Link) || !LnkVolumeIdIsWhole(bytes)) {
+    FImpl->Link = TLnkParts{};
     return Failure;
   }
   FImpl->Loaded = true;
@@ -92,34 +95,33 @@ TShellResult TShellLink::Resolve(std::uint32_t /*Flags*/) {
 
 TShellResult TShellLink::GetPath(std::span<char> Buffer, std::uint32_t Flags) {
   if (!FImpl->Created || Buffer.empty()) return InvalidPointer;
-  const std::string &path = LnkTargetPath(FImpl->Link, (Flags & PathUncPriority) != 0);
-  CopyText(path, Buffer);
-  return path.empty() ? SuccessFalse : Success;
+  const std::size_t length = LnkTargetPathInto(FImpl->Link, (Flags & PathUncPriority) != 0, Buffer);
+  EndText(Buffer, length);
+  return length == 0 ? SuccessFalse : Success;
 }
 
 TShellResult TShellLink::GetArguments(std::span<char> Buffer) {
   if (!FImpl->Created || Buffer.empty()) return InvalidPointer;
-  CopyText(FImpl->Link.Arguments, Buffer);
+  EndText(Buffer, LnkTextInto(FImpl->Link.Arguments, Buffer));
   return Success;
 }
 
 TShellResult TShellLink::GetDescription(std::span<char> Buffer) {
   if (!FImpl->Created || Buffer.empty()) return InvalidPointer;
-  CopyText(FImpl->Link.Description, Buffer);
+  EndText(Buffer, LnkTextInto(FImpl->Link.Description, Buffer));
   return Success;
 }
 
 TShellResult TShellLink::GetWorkingDirectory(std::span<char> Buffer) {
   if (!FImpl->Created || Buffer.empty()) return InvalidPointer;
-  CopyText(FImpl->Link.WorkingDir, Buffer);
+  EndText(Buffer, LnkTextInto(FImpl->Link.WorkingDir, Buffer));
   return Success;
 }
 
 TShellResult TShellLink::GetIconLocation(std::span<char> Buffer, std::int32_t &IconIndex) {
   if (!FImpl->Created || Buffer.empty()) return InvalidPointer;
-  const TLnkFile &link = FImpl->Link;
-  CopyText(link.IconLocation.empty() ? link.IconEnvironmentTarget : link.IconLocation, Buffer);
-  IconIndex = link.IconIndex;
+  EndText(Buffer, LnkIconLocationInto(FImpl->Link, Buffer));
+  IconIndex = FImpl->Link.IconIndex;
   return Success;
 }
 
