@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,11 @@ class TFileSource final : public TByteSource {
   static constexpr std::size_t BlockSize = 8192;
 
   explicit TFileSource(platform::TFile &File, std::size_t BlockBytes = BlockSize);
-  // The block points into the source itself.
+  // The same with the caller's Block as the block of reads of up to its size
+  // (which is then BlockBytes): a reader that keeps the bytes it reads gets
+  // them read straight into its own buffer. Block outlives the source.
+  TFileSource(platform::TFile &File, std::span<std::uint8_t> Block);
+  // The block may point into the source itself.
   TFileSource(const TFileSource &) = delete;
   TFileSource &operator=(const TFileSource &) = delete;
   std::int64_t Size() const override { return FSize; }
@@ -66,10 +71,12 @@ class TFileSource final : public TByteSource {
   platform::TFile &FFile;
   std::int64_t FSize;
   std::size_t FBlockBytes;
-  // Neither is cleared: every block is filled by the read before any byte
-  // of it is handed out. A block of up to BlockSize bytes (nearly every
-  // read) lives in the source itself; only a larger one is allocated.
+  // None is cleared: every block is filled by the read before any byte of
+  // it is handed out. A block of up to BlockSize bytes (nearly every read)
+  // lives in the source itself, or in the caller's buffer when it gave one;
+  // only a larger one is allocated.
   std::array<std::uint8_t, BlockSize> FInline;
+  std::span<std::uint8_t> FSmall{FInline};
   std::unique_ptr<std::uint8_t[]> FLarge;
   std::size_t FLargeCapacity = 0;
   std::uint8_t *FBlock = FInline.data();
