@@ -135,13 +135,12 @@ char16_t UnitAt(TBytes Bytes, std::size_t Index) {
 }
 
 // Where decoded texts go: into Buffer as far as they fit, while Length()
-// counts the whole of them and Last() is the last character put.
+// counts the whole of them.
 class TTextOut {
  public:
   explicit TTextOut(std::span<char> Buffer) : FBuffer(Buffer) {}
 
   std::size_t Length() const { return FLength; }
-  char Last() const { return FLast; }
   void Clear() { FLength = 0; }
 
   void Put(char Char) {
@@ -159,8 +158,8 @@ class TTextOut {
     if (fit > 0 && Text.Wide) {
       // Every unit narrowed, noting whether any is 0x80 or more (most texts
       // have none); only then the code page's mapping of those units.
-      const std::uint8_t *from = Text.Bytes.data();
-      char *to = FBuffer.data() + FLength;
+      const TBytes from = Text.Bytes;
+      const std::span<char> to = FBuffer.subspan(FLength, fit);
       unsigned seen = 0;
       for (std::size_t i = 0; i < fit; ++i) {
         to[i] = static_cast<char>(from[2 * i]);
@@ -168,7 +167,7 @@ class TTextOut {
       }
       if (seen >= 0x80)
         for (std::size_t i = 0; i < fit; ++i)
-          if (from[2 * i] >= 0x80 || from[2 * i + 1] != 0) to[i] = AnsiOf(UnitAt(Text.Bytes, i));
+          if (from[2 * i] >= 0x80 || from[2 * i + 1] != 0) to[i] = AnsiOf(UnitAt(from, i));
     }
     FLast = Text.Wide ? AnsiOf(UnitAt(Text.Bytes, n - 1)) : static_cast<char>(Text.Bytes[n - 1]);
     FLength += n;
