@@ -54,17 +54,20 @@ bool LnkVolumeIdIsWhole(TBytes File) {
   const std::uint32_t volumeOffset = r.U32LE();
   if (!r.Ok() || size > File.size() - start) return false;
   if ((infoFlags & VolumeIdAndLocalBasePath) == 0) return true;
-  const TBytes info = File.subspan(start, size);
-  TByteReader v(info);
-  v.Seek(volumeOffset);
+  return LnkVolumeIdIsWhole(File.subspan(start, size), volumeOffset);
+}
+
+bool LnkVolumeIdIsWhole(TBytes Info, std::uint32_t VolumeOffset) {
+  TByteReader v(Info);
+  v.Seek(VolumeOffset);
   v.Skip(12);  // size, drive type, serial number
   std::uint32_t labelOffset = v.U32LE();
   const bool unicode = labelOffset == UnicodeLabelMark;
   if (unicode) labelOffset = v.U32LE();
   // The label is read up to its zero; where it starts and ends is what
   // matters, not the size the VolumeID claims.
-  return v.Ok() && labelOffset <= info.size() - volumeOffset &&
-         TerminatedAt(info.subspan(volumeOffset), labelOffset, unicode ? 2 : 1);
+  return v.Ok() && labelOffset <= Info.size() - VolumeOffset &&
+         TerminatedAt(Info.subspan(VolumeOffset), labelOffset, unicode ? 2 : 1);
 }
 
 }  // namespace peekwell::platform

@@ -53,5 +53,7 @@ bool LnkIdListIsWhole(TBytes File);
 // UTF-16 when the label offset is 0x14) starts and ends inside the
 // LinkInfo. File must be a whole link header and ID list (LnkIdListIsWhole).
 bool LnkVolumeIdIsWhole(TBytes File);
+// The same check of the VolumeID at VolumeOffset in Info, a whole LinkInfo.
+bool LnkVolumeIdIsWhole(TBytes Info, std::uint32_t VolumeOffset);
 
 }  // namespace peekwell::platform

@@ -60,11 +60,13 @@ const char *ReadShortcutSteps(const platform::TFilePath &LinkFile, TShellLinkInf
 // The position after the last separator, or 0.
 std::size_t AfterLastSeparator(std::string_view Path) {
   // The last separator byte, searched from the end, is a separator unless
-  // it is the trail byte of a double-byte character: only when the byte
-  // before it may be a lead byte, and no lead byte is below 0x80.
+  // it is the trail byte of a double-byte character: only in a code page
+  // that has them, and when the byte before it may be a lead byte (no lead
+  // byte is below 0x80).
   std::size_t last = Path.size();
   while (last > 0 && Path[last - 1] != '\\' && Path[last - 1] != ':') --last;
-  if (last < 2 || static_cast<std::uint8_t>(Path[last - 2]) < 0x80) return last;
+  if (last < 2 || static_cast<std::uint8_t>(Path[last - 2]) < 0x80 || !platform::HasLeadBytes())
+    return last;
   std::size_t after = 0;
   for (std::size_t i = 0; i < Path.size(); ++i) {
     const auto b = static_cast<std::uint8_t>(Path[i]);

@@ -85,10 +85,7 @@ constexpr std::size_t EnvironmentAnsiSize = 260;
 constexpr std::size_t EnvironmentUnicodeUnits = 260;
 
 bool Equal(TBytes Data, const std::array<std::uint8_t, 16> &Id) {
-  if (Data.size() != Id.size()) return false;
-  for (std::size_t i = 0; i < Id.size(); ++i)
-    if (Data[i] != Id[i]) return false;
-  return true;
+  return Data.size() == Id.size() && std::memcmp(Data.data(), Id.data(), Id.size()) == 0;
 }
 
 // Bytes up to their first zero byte (all of them when there is none).
@@ -161,7 +158,7 @@ class TTextOut {
     if (fit > 0 && !Text.Wide) std::memcpy(FBuffer.data() + FLength, Text.Bytes.data(), fit);
     if (fit > 0 && Text.Wide) {
       // Every unit narrowed, noting whether any is 0x80 or more (most texts
-      // have none); only then the code page's mapping, unit by unit.
+      // have none); only then the code page's mapping of those units.
       const std::uint8_t *from = Text.Bytes.data();
       char *to = FBuffer.data() + FLength;
       unsigned seen = 0;
@@ -170,7 +167,8 @@ class TTextOut {
         seen |= from[2 * i] | from[2 * i + 1] << 8;
       }
       if (seen >= 0x80)
-        for (std::size_t i = 0; i < fit; ++i) to[i] = AnsiOf(UnitAt(Text.Bytes, i));
+        for (std::size_t i = 0; i < fit; ++i)
+          if (from[2 * i] >= 0x80 || from[2 * i + 1] != 0) to[i] = AnsiOf(UnitAt(Text.Bytes, i));
     }
     FLast = Text.Wide ? AnsiOf(UnitAt(Text.Bytes, n - 1)) : static_cast<char>(Text.Bytes[n - 1]);
     FLength += n;
@@ -321,7 +319,7 @@ bool ReadLinkInfo(TByteReader &Reader, TLnkParts &Link) {
   const std::uint32_t size = Reader.U32LE();
   const std::uint32_t headerSize = Reader.U32LE();
   const std::uint32_t flags = Reader.U32LE();
-  Reader.U32LE();  // VolumeID offset
+  const std::uint32_t volumeOffset = Reader.U32LE();
   const std::uint32_t localBaseOffset = Reader.U32LE();
   const std::uint32_t networkOffset = Reader.U32LE();
   const std::uint32_t suffixOffset = Reader.U32LE();
@@ -341,6 +339,9 @@ bool ReadLinkInfo(TByteReader &Reader, TLnkParts &Link) {
       !InfoText(info, suffixOffset, suffixOffsetUnicode, Link.CommonPathSuffix))
     return false;
   if ((flags & VolumeIdAndLocalBasePath) != 0) {
+    // Refused as the check before the system's object refuses it
+    // (LnkIdList.h), so that both builds refuse the same links.
+    if (!LnkVolumeIdIsWhole(info, volumeOffset)) return false;
     if (!InfoText(info, localBaseOffset, localBaseOffsetUnicode, Link.LocalBasePath)) return false;
     Link.HasLocalPath = true;
   }

@@ -69,7 +69,8 @@ struct TLnkParts {
 };
 
 // Finds the parts of Data into Link; false (Link cleared) when the bytes are
-// not a whole, consistent shortcut.
+// not a whole, consistent shortcut, or hold a volume label that does not end
+// inside its LinkInfo (which the Windows build refuses too, LnkIdList.h).
 bool ParseLnkParts(TBytes Data, TLnkParts &Link);
 
 // Each of these decodes a text of a link into Buffer, as much of it as fits,

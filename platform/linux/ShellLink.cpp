@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "platform/File.h"
-#include "platform/LnkIdList.h"
 #include "platform/linux/LnkFile.h"
 
 namespace peekwell::platform {
@@ -78,12 +77,7 @@ TShellResult TShellLink::Load(const TFilePath &Path) {
   file.Close();
   if (got < 0) return Failure;
   const TBytes bytes = block.first(static_cast<std::size_t>(got));
-  // The Windows build refuses what the check before the system's object
-  // refuses (LnkIdList.h); so does this stand-in.
-  if (!ParseLnkParts(bytes, FImpl->Link) || !LnkVolumeIdIsWhole(bytes)) {
-    FImpl->Link = TLnkParts{};
-    return Failure;
-  }
+  if (!ParseLnkParts(bytes, FImpl->Link)) return Failure;
   FImpl->Loaded = true;
   return Success;
 }
