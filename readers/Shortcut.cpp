@@ -1,6 +1,6 @@
 #include "readers/Shortcut.h"
 
-#include <array>
+#include <ostream>
 #include <span>
 
 #include "platform/CodePage.h"
@@ -10,25 +10,20 @@ namespace peekwell {
 
 namespace {
 
-// Each text comes from a buffer of this size, of which the shell-link
-// object may fill all but the last byte: the text always ends, at its own
-// terminator or at that last byte, which is zero. The first byte is zero
-// too, so a getter that writes nothing gives an empty text.
-constexpr std::size_t TextBufferSize = 261;
-constexpr std::size_t TextBufferPassed = 260;
-using TTextBuffer = std::array<char, TextBufferSize>;
-
 constexpr std::uint32_t ResolveFlags = platform::ResolveNoUi | platform::ResolveAnyMatch;
 
 bool Failed(platform::TShellResult Result) { return Result < 0; }
 
+// A getter writes straight into the text's buffer, which starts empty: one
+// that writes nothing gives an empty text, one that fails leaves none.
 template <typename TGetter>
-bool ReadText(TGetter Getter, std::string &Text) {
-  TTextBuffer buffer;  // not cleared: the getter writes the text and its end
-  buffer.front() = '\0';
-  buffer.back() = '\0';
-  if (Failed(Getter(std::span<char>(buffer).first(TextBufferPassed)))) return false;
-  Text = buffer.data();
+bool ReadText(TGetter Getter, TShellText &Text) {
+  Text.Clear();
+  if (Failed(Getter(Text.Buffer()))) {
+    Text.Clear();
+    return false;
+  }
+  Text.Take();
   return true;
 }
 
@@ -89,6 +84,8 @@ void ReadShortcut(const platform::TFilePath &LinkFile, TShellLinkInfo &Info) {
 bool TryReadShortcut(const platform::TFilePath &LinkFile, TShellLinkInfo &Info) {
   return ReadShortcutSteps(LinkFile, Info) == nullptr;
 }
+
+std::ostream &operator<<(std::ostream &Out, const TShellText &Text) { return Out << Text.View(); }
 
 TPathParts SplitPath(std::string_view Path) {
   const std::size_t after = AfterLastSeparator(Path);

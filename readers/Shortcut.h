@@ -2,7 +2,12 @@
 // shortcut tip shows.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iosfwd>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,13 +16,43 @@
 
 namespace peekwell {
 
+// A text as the shell-link object's ANSI getters give it: written into a
+// buffer of 261 bytes, of which a getter may fill all but the last (always
+// zero), and read up to its first zero byte. It is kept in that buffer.
+class TShellText {
+ public:
+  static constexpr std::size_t BufferSize = 261;
+
+  TShellText() { Clear(); }
+
+  // The bytes a getter may write; Take() then takes the text they hold.
+  std::span<char> Buffer() { return std::span<char>(FText).first(BufferSize - 1); }
+  void Take() { FLength = std::strlen(FText.data()); }
+  void Clear() {
+    FText.front() = FText.back() = '\0';
+    FLength = 0;
+  }
+
+  std::string_view View() const { return {FText.data(), FLength}; }
+  operator std::string_view() const { return View(); }  // NOLINT: implicit by design
+  std::size_t size() const { return FLength; }
+  friend bool operator==(const TShellText &Text, std::string_view Other) {
+    return Text.View() == Other;
+  }
+  friend std::ostream &operator<<(std::ostream &Out, const TShellText &Text);
+
+ private:
+  std::array<char, BufferSize> FText;  // not cleared: only the text and its ends are read
+  std::size_t FLength = 0;
+};
+
 // Everything ReadShortcut gathers; texts in the ANSI code page.
 struct TShellLinkInfo {
-  std::string TargetPath;
-  std::string Arguments;
-  std::string Description;
-  std::string WorkingFolder;
-  std::string IconPath;
+  TShellText TargetPath;
+  TShellText Arguments;
+  TShellText Description;
+  TShellText WorkingFolder;
+  TShellText IconPath;
   std::int32_t IconIndex = 0;
   std::int32_t ShowCommand = 0;
   std::uint16_t HotKeyCode = 0;
