@@ -1,7 +1,8 @@
 #include "compose/TipLayout.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 
 namespace peekwell {
 
@@ -45,17 +46,43 @@ void AppendListLine(std::string &Text, std::string_view Label, std::string_view 
 
 namespace {
 
-std::string Format(const char *Pattern, std::int32_t Value) {
-  char buf[64];
-  const int n = std::snprintf(buf, sizeof buf, Pattern, Value);
-  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+// Value as printf's "%.*d" writes it: a minus sign when negative, then at
+// least Digits digits.
+void AppendNumber(std::string &Text, std::int64_t Value, std::size_t Digits = 1) {
+  const std::uint64_t magnitude =
+      Value < 0 ? 0 - static_cast<std::uint64_t>(Value) : static_cast<std::uint64_t>(Value);
+  char digits[24];
+  const auto written = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
+  const auto n = static_cast<std::size_t>(written - digits);
+  if (Value < 0) Text += '-';
+  if (n < Digits) Text.append(Digits - n, '0');
+  Text.append(digits, n);
 }
 
 // Above 10 kHz the rate is shown in whole kHz, a tie going to the even one.
-std::string SampleRateLine(std::int32_t SampleRate) {
-  if (SampleRate <= 10000) return Format("Sample Rate: %d Hz", SampleRate);
-  const auto khz = static_cast<std::int32_t>(std::nearbyint(SampleRate / 1000.0));
-  return Format("Sample Rate: %d KHz", khz);
+void AppendSampleRate(std::string &Text, std::int32_t SampleRate) {
+  Text += "Sample Rate: ";
+  if (SampleRate <= 10000) {
+    AppendNumber(Text, SampleRate);
+    Text += " Hz";
+    return;
+  }
+  AppendNumber(Text, static_cast<std::int32_t>(std::nearbyint(SampleRate / 1000.0)));
+  Text += " KHz";
+}
+
+// Whole seconds, cut toward zero, as a 32-bit count, as hours:minutes:seconds;
+// false, with nothing written, for anything that does not fit (or is not a
+// number).
+bool AppendDuration(std::string &Text, double Seconds) {
+  if (!(std::fabs(Seconds) < 2147483648.0)) return false;
+  const auto s = static_cast<std::int32_t>(Seconds);
+  AppendNumber(Text, s / 3600);
+  Text += ':';
+  AppendNumber(Text, (s / 60) % 60, 2);
+  Text += ':';
+  AppendNumber(Text, s % 60, 2);
+  return true;
 }
 
 }  // namespace
@@ -65,25 +92,23 @@ void AppendStreamLines(std::string &Text, double Duration, std::int32_t BitRate,
   if (!Text.empty()) Text += LineBreak;
   if (Duration > 0) {
     Text += "Duration: ";
-    Text += FormatDuration(Duration);
+    AppendDuration(Text, Duration);
   }
   if (BitRate > 0) {
     Text += LineBreak;
-    Text += Format("Bit Rate: %d KBps", BitRate);
+    Text += "Bit Rate: ";
+    AppendNumber(Text, BitRate);
+    Text += " KBps";
     Text += BitRateSuffix;
   }
   Text += LineBreak;
-  Text += SampleRateLine(SampleRate);
+  AppendSampleRate(Text, SampleRate);
 }
 
 std::string FormatDuration(double Seconds) {
-  // Whole seconds, cut toward zero, as a 32-bit count; anything that does
-  // not fit (or is not a number) has no text.
-  if (!(std::fabs(Seconds) < 2147483648.0)) return {};
-  const auto s = static_cast<std::int32_t>(Seconds);
-  char buf[32];
-  const int n = std::snprintf(buf, sizeof buf, "%d:%.2d:%.2d", s / 3600, (s / 60) % 60, s % 60);
-  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+  std::string text;
+  AppendDuration(text, Seconds);
+  return text;
 }
 
 void AppendFooter(std::string &Text) {
