@@ -22,11 +22,6 @@ bool TerminatedAt(TBytes Data, std::uint32_t Offset, std::size_t Width) {
 }
 }  // namespace
 
-bool SplitIdList(TBytes List, std::vector<TBytes> &Items, std::size_t MaxItems) {
-  Items.clear();
-  return WalkIdList(List, MaxItems, [&](TBytes Item) { Items.push_back(Item); });
-}
-
 bool LnkIdListIsWhole(TBytes File) {
   TByteReader r(File);
   if (r.U32LE() != HeaderSize || File.size() < HeaderSize) return false;

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <limits>
-#include <vector>
 
 #include "platform/ByteReader.h"
 
@@ -37,10 +36,6 @@ bool WalkIdList(TBytes List, std::size_t MaxItems, TVisit &&Visit) {
     Visit(item);
   }
 }
-
-// The same walk, gathering the items into Items.
-bool SplitIdList(TBytes List, std::vector<TBytes> &Items,
-                 std::size_t MaxItems = std::numeric_limits<std::size_t>::max());
 
 // True when File holds a whole link header and, if the header says there is
 // a target ID list, the list lies inside the file and every item in it lies

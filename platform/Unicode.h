@@ -19,11 +19,5 @@ inline bool IsAscii(std::string_view Text) {
   for (const char c : Text) seen |= static_cast<unsigned char>(c);
   return seen < 0x80;
 }
-// The same for UTF-16: every unit below 0x80.
-inline bool IsAscii(std::u16string_view Text) {
-  char16_t seen = 0;
-  for (const char16_t u : Text) seen |= u;
-  return seen < 0x80;
-}
 
 }  // namespace peekwell::platform

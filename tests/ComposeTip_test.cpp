@@ -68,7 +68,9 @@ TEST(ComposeTip, EveryKindIsDispatchedWhateverTheCaseOfItsExtension) {
 TEST(ComposeTip, NamesThatAreNoServedKindGetNoTip) {
   test::TTempDir dir;
   const std::string body = "hello\n";
-  for (const char *name : {"readme", "notes.", "song.txt ", "x.text", "y.md"}) {
+  // Extensions of the served length that are none of the served ones too.
+  for (const char *name :
+       {"readme", "notes.", "song.txt ", "x.text", "y.md", "x.jpg", "X.MP4", "a.tx\xC9"}) {
     SCOPED_TRACE(name);
     const auto tip = ComposeTip(dir.Write(name, body));
     EXPECT_TRUE(tip.Completed);

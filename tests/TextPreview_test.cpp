@@ -51,6 +51,17 @@ TEST(TextPreview, Rules) {
     std::string text = "stale";
     ComposeTextPreviewTip(path, text);
     EXPECT_EQ(text, c.Tip);
+    // Read from memory, the same bytes give the same lines (the file's read
+    // lands in the head itself, the memory's is copied into it).
+    TTextPreview fromFile, fromMemory;
+    ASSERT_TRUE(fromFile.Analyze(path));
+    TMemorySource memory(AsBytes(c.Content));
+    ASSERT_TRUE(fromMemory.Analyze(memory));
+    ASSERT_EQ(fromMemory.Lines().size(), fromFile.Lines().size());
+    for (std::size_t i = 0; i < fromFile.Lines().size(); ++i) {
+      EXPECT_EQ(fromMemory.Lines()[i].Text, fromFile.Lines()[i].Text);
+      EXPECT_EQ(fromMemory.Lines()[i].Cut, fromFile.Lines()[i].Cut);
+    }
   }
 }
 

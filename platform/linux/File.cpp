@@ -107,7 +107,7 @@ int OpenRegular(const TFilePath &Path, std::int64_t &Size, int &Error) {
 }
 
 // Whether Path names this thread's memory file, in both its forms (a memory
-// file's path is plain ASCII, and the shell-link stand-in gets it in UTF-16).
+// file's path is plain ASCII, so its native form, when it has one, is the same).
 bool IsMemoryFile(const TFilePath &Path) {
   if (CurrentMemoryFile == nullptr) return false;
   const std::string &name = CurrentMemoryFile->Path();
