@@ -101,14 +101,15 @@ bool AnalyzeSource(TReader &Reader, TRead &&Read) {
 // The Analyze(FileName) of a reader that decodes from a byte source: clears
 // it, opens the file read-only and analyses it through a TFileSource; false
 // when the file cannot be opened or anything throws, with the reader cleared.
-template <typename TReader>
+// Block is the source's block size, or the reader's own buffer as its block.
+template <typename TReader, typename TBlock = std::size_t>
 bool AnalyzeFile(TReader &Reader, const platform::TFilePath &FileName,
                  platform::TShare Share = platform::TShare::ReadWrite,
-                 std::size_t BlockBytes = TFileSource::BlockSize) {
+                 TBlock Block = TFileSource::BlockSize) {
   return AnalyzeSource(Reader, [&] {
     platform::TFile file;
     if (!file.Open(FileName, Share)) return false;
-    TFileSource source(file, BlockBytes);
+    TFileSource source(file, Block);
     return Reader.Analyze(source);
   });
 }

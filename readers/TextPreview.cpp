@@ -59,31 +59,24 @@ std::vector<std::string> PreviewLinesOf(std::string_view Head) {
 }
 
 bool TTextPreview::Analyze(const platform::TFilePath &FileName) {
-  return AnalyzeSource(*this, [&] {
-    platform::TFile file;
-    if (!file.Open(FileName)) return false;
-    // The head is the source's block: the one read takes what the file holds
-    // of it, straight into the head.
-    TFileSource source(file,
-                       std::span(reinterpret_cast<std::uint8_t *>(FHead.data()), FHead.size()));
-    return ReadHead(source);
-  });
+  // The head is the source's block: the one read takes what the file holds
+  // of it, straight into the head.
+  return AnalyzeFile(*this, FileName, platform::TShare::ReadWrite,
+                     std::span(reinterpret_cast<std::uint8_t *>(FHead.data()), FHead.size()));
 }
 
 bool TTextPreview::Analyze(TByteSource &Source) {
-  return AnalyzeSource(*this, [&] { return ReadHead(Source); });
-}
-
-bool TTextPreview::ReadHead(TByteSource &Source) {
-  // A read that fails shows as an empty file.
-  TBytes head;
-  if (Source.Read(0, PreviewBytes, head) && !head.empty()) {
-    const std::size_t n = std::min(head.size(), FHead.size());
-    const auto *own = reinterpret_cast<const std::uint8_t *>(FHead.data());
-    if (head.data() != own) std::copy_n(head.begin(), n, FHead.begin());
-    FLineCount = PreviewLineViewsInto(std::string_view(FHead.data(), n), FLines);
-  }
-  return true;
+  return AnalyzeSource(*this, [&] {
+    // A read that fails shows as an empty file.
+    TBytes head;
+    if (Source.Read(0, PreviewBytes, head) && !head.empty()) {
+      const std::size_t n = std::min(head.size(), FHead.size());
+      const auto *own = reinterpret_cast<const std::uint8_t *>(FHead.data());
+      if (head.data() != own) std::copy_n(head.begin(), n, FHead.begin());
+      FLineCount = PreviewLineViewsInto(std::string_view(FHead.data(), n), FLines);
+    }
+    return true;
+  });
 }
 
 }  // namespace peekwell

@@ -60,8 +60,6 @@ class TTextPreview {
   std::span<const TPreviewLine> Lines() const { return std::span(FLines).first(FLineCount); }
 
  private:
-  bool ReadHead(TByteSource &Source);
-
   std::array<char, PreviewBytes> FHead;  // the bytes read, as far as the read got
   std::array<TPreviewLine, PreviewLines> FLines;
   std::size_t FLineCount = 0;

@@ -3,7 +3,6 @@
 // for the C1 control characters of the same number, both ways.
 #include "platform/CodePage.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
 
@@ -30,10 +29,6 @@ inline char ToAnsi(char16_t Unit) {
   return DefaultChar;
 }
 
-}  // namespace
-
-namespace {
-
 // A byte of 0x80 to 0x9F: the ones that do not stand for the same UTF-16 unit.
 inline bool IsHighControl(unsigned char Byte) { return (Byte & 0xE0) == 0x80; }
 
@@ -59,28 +54,27 @@ std::size_t AnsiToWideInto(std::string_view Ansi, std::span<char16_t> Out) {
   const __m128i zero = _mm_setzero_si128();
   const __m128i top3 = _mm_set1_epi8(static_cast<char>(0xE0));
   const __m128i high = _mm_set1_epi8(static_cast<char>(0x80));
+  // The bytes of 0x80 to 0x9F among the Count (16 or 8) loaded at At.
+  const auto mapMarked = [&](std::size_t At, __m128i Bytes, std::size_t Count) {
+    auto mask =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(Bytes, top3), high)));
+    if (Count < 16) mask &= (1u << Count) - 1;
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t i = At + static_cast<std::size_t>(std::countr_zero(mask));
+      to[i] = HighControls[from[i] - 0x80];
+    }
+  };
   for (; at + 16 <= n; at += 16) {
     const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + at));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), _mm_unpacklo_epi8(bytes, zero));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at + 8), _mm_unpackhi_epi8(bytes, zero));
-    auto mask =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, top3), high)));
-    for (; mask != 0; mask &= mask - 1) {
-      const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(mask));
-      to[i] = HighControls[from[i] - 0x80];
-    }
+    mapMarked(at, bytes, 16);
   }
   // Eight more at most the same way, then the last few one by one.
   if (at + 8 <= n) {
     const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(from + at));
     _mm_storeu_si128(reinterpret_cast<__m128i *>(to + at), _mm_unpacklo_epi8(bytes, zero));
-    auto mask =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, top3), high))) &
-        0xFFu;
-    for (; mask != 0; mask &= mask - 1) {
-      const std::size_t i = at + static_cast<std::size_t>(std::countr_zero(mask));
-      to[i] = HighControls[from[i] - 0x80];
-    }
+    mapMarked(at, bytes, 8);
     at += 8;
   }
 #endif
