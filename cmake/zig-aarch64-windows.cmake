@@ -32,8 +32,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 find_program(PEEKWELL_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool REQUIRED)
 
-# Thread-local variables through TlsGetValue rather than the thread
-# environment block in x18 (cmake/zig-emutls.cpp says why). Without debug
-# information, which Zig otherwise emits and whose records of an emulated
-# variable name a symbol that does not exist.
-set(CMAKE_CXX_FLAGS_INIT "-femulated-tls -g0")
