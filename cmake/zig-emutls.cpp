@@ -10,12 +10,12 @@
 // freed when the thread ends (after the variables' destructors have run) or
 // the module is unloaded.
 #include <windows.h>
+#include <malloc.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <malloc.h>
 
 namespace {
 
@@ -56,8 +56,8 @@ std::uintptr_t IndexOf(TControl *Control) {
 }
 
 TTable *Grown(TTable *Old, std::size_t Count) {
-  auto *table = static_cast<TTable *>(
-      std::calloc(1, offsetof(TTable, Objects) + Count * sizeof(void *)));
+  auto *table =
+      static_cast<TTable *>(std::calloc(1, offsetof(TTable, Objects) + Count * sizeof(void *)));
   if (table == nullptr) std::abort();
   table->Count = Count;
   if (Old != nullptr) {
