@@ -309,10 +309,7 @@ void TWMAfile::Clear() {
   FTag = {};
 }
 
-// The WMA file alone is opened letting others read but not write it.
-bool TWMAfile::Analyze(const platform::TFilePath &FileName) {
-  return AnalyzeFile(*this, FileName, platform::TShare::Read);
-}
+bool TWMAfile::Analyze(const platform::TFilePath &FileName) { return AnalyzeFile(*this, FileName); }
 
 bool TWMAfile::Analyze(TByteSource &Source) {
   return AnalyzeSource(*this, [&] {
