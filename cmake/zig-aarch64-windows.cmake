@@ -30,5 +30,19 @@ find_program(CMAKE_OBJDUMP NAMES llvm-objdump-14 llvm-objdump)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# Zig's import library of msvcrt.dll lacks two of its exports that Zig's
+# libc++ calls (std::locale, from std::filesystem and others): every
+# program and library also links an import library of them.
 find_program(PEEKWELL_DLLTOOL NAMES llvm-dlltool-14 llvm-dlltool REQUIRED)
+set(zig_msvcrt_extra ${CMAKE_BINARY_DIR}/zig-msvcrt-arm64.a)
+if(NOT EXISTS ${zig_msvcrt_extra})
+  execute_process(COMMAND ${PEEKWELL_DLLTOOL} -m arm64 -d ${CMAKE_CURRENT_LIST_DIR}/zig-msvcrt-arm64.def
+    -l ${zig_msvcrt_extra} RESULT_VARIABLE dlltool_status)
+  if(NOT dlltool_status EQUAL 0)
+    message(FATAL_ERROR "llvm-dlltool could not write ${zig_msvcrt_extra}")
+  endif()
+endif()
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${zig_msvcrt_extra}")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${zig_msvcrt_extra}")
 
