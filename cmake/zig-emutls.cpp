@@ -8,7 +8,9 @@
 // by the number each variable gets on its first use. A variable's storage is
 // made on its first use in a thread, from its initial value or zeroed, and
 // freed when the thread ends (after the variables' destructors have run) or
-// the module is unloaded.
+// the module is unloaded: by a thread callback of the module's TLS directory
+// (which the C run time gives every module; DisableThreadLibraryCalls leaves
+// such a module's callbacks on).
 #include <windows.h>
 #include <malloc.h>
 
