@@ -25,9 +25,12 @@ enum class TRegistryAction {
   DeleteValueIfKeyOpens,  // delete the value when the key opens; failure is no error
 };
 
-// One registry entry. Key, Name and Data may hold the placeholders
-// <ClassKey> (the class identifier in registry form) and <LibraryPath> (the
-// library as InprocServer32 names it), put in when the row is walked.
+// One registry entry. Key, Name and Data may hold the placeholder
+// <ClassKey> (the class identifier in registry form), and Data the
+// placeholder <LibraryPath> (the library as InprocServer32 names it), put in
+// when the row is walked. A value whose data names the library is written in
+// UTF-16, so that a folder whose name the ANSI code page cannot hold is kept
+// whole; every other value is written as ANSI text.
 struct TRegistryRow {
   TRegistryAction Action;
   platform::TRegistryRoot Root;
@@ -48,7 +51,7 @@ std::vector<TRegistryRow> RegistryRows(bool Register);
 
 // What registration needs to know about the library and the system.
 struct TRegistrationHost {
-  std::string LibraryPath;  // as InprocServer32 names it
+  std::u16string LibraryPath;  // as InprocServer32 names it
   platform::TSystemVersion Version;
 };
 
