@@ -91,7 +91,9 @@ class TTipAllocator {
 // null Tip gives Pointer; no allocator gives a null tip and Fail.
 std::int32_t HandOverTip(const TComposedTip &Tip, TTipAllocator *Allocator, char16_t **Out);
 
-// ComposeTip then HandOverTip, as GetInfoTip does it.
+// ComposeTip then HandOverTip, as GetInfoTip does it; for a cloud file's
+// placeholder (platform::IsCloudPlaceholder), which is not opened, Ok and a
+// null tip.
 std::int32_t GetInfoTipFor(const platform::TFilePath &FileName, TTipAllocator *Allocator,
                            char16_t **Out);
 
