@@ -9,9 +9,9 @@ thread_local std::function<void()> ReadHook;
 thread_local std::function<std::uint32_t(const TFilePath &)> AttributeSource;
 
 // The attributes of a file whose data is not on this machine.
-constexpr std::uint32_t AttributeOffline = 0x1000;             // FILE_ATTRIBUTE_OFFLINE
-constexpr std::uint32_t AttributeRecallOnOpen = 0x40000;       // FILE_ATTRIBUTE_RECALL_ON_OPEN
-constexpr std::uint32_t AttributeRecallOnAccess = 0x400000;    // ..._RECALL_ON_DATA_ACCESS
+constexpr std::uint32_t AttributeOffline = 0x1000;           // FILE_ATTRIBUTE_OFFLINE
+constexpr std::uint32_t AttributeRecallOnOpen = 0x40000;     // FILE_ATTRIBUTE_RECALL_ON_OPEN
+constexpr std::uint32_t AttributeRecallOnAccess = 0x400000;  // ..._RECALL_ON_DATA_ACCESS
 constexpr std::uint32_t PlaceholderAttributes =
     AttributeOffline | AttributeRecallOnOpen | AttributeRecallOnAccess;
 }  // namespace
@@ -22,7 +22,8 @@ void SetFileAttributeSource(std::function<std::uint32_t(const TFilePath &)> Sour
 }
 
 bool IsCloudPlaceholder(const TFilePath &Path) {
-  const std::uint32_t attributes = AttributeSource ? AttributeSource(Path) : SystemFileAttributes(Path);
+  const std::uint32_t attributes =
+      AttributeSource ? AttributeSource(Path) : SystemFileAttributes(Path);
   return attributes != NoFileAttributes && (attributes & PlaceholderAttributes) != 0;
 }
 

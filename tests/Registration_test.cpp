@@ -53,7 +53,8 @@ std::string Line(const TMemoryRegistry::TRecord &R) {
     for (std::size_t i = 0; i + 1 < R.Value.Data.size(); i += 2)
       units.push_back(static_cast<char16_t>(R.Value.Data[i] | R.Value.Data[i + 1] << 8));
     std::size_t from = 0;
-    for (std::size_t zero; (zero = units.find(u'\0', from)) != std::u16string::npos; from = zero + 1)
+    for (std::size_t zero; (zero = units.find(u'\0', from)) != std::u16string::npos;
+         from = zero + 1)
       line += platform::WideToUtf8(units.substr(from, zero - from)) + "\\0";
     line += platform::WideToUtf8(units.substr(from));
   } else if (R.Operation == TOp::SetValue) {
@@ -119,15 +120,14 @@ TEST(Registration, TheLibraryPathIsWrittenInUtf16WhateverItsFolderIsNamed) {
     SCOPED_TRACE(platform::WideToUtf8(path));
     TMemoryRegistry registry;
     ASSERT_EQ(UpdateRegistry(true, registry, TRegistrationHost{path, {2, 10}}), S_OK);
-    const auto server = registry.QueryWideString(TRegistryRoot::ClassesRoot,
-                                                 Class("\\InprocServer32"), "");
+    const auto server =
+        registry.QueryWideString(TRegistryRoot::ClassesRoot, Class("\\InprocServer32"), "");
     ASSERT_TRUE(server);
     EXPECT_EQ(*server, path);
     // The UTF-16 bytes themselves, with a zero unit at the end.
-    const auto written = std::find_if(registry.Journal().begin(), registry.Journal().end(),
-                                      [](const auto &r) {
-                                        return r.Key == Class("\\InprocServer32") && r.Name.empty();
-                                      });
+    const auto written = std::find_if(
+        registry.Journal().begin(), registry.Journal().end(),
+        [](const auto &r) { return r.Key == Class("\\InprocServer32") && r.Name.empty(); });
     ASSERT_NE(written, registry.Journal().end());
     EXPECT_TRUE(written->Value.Wide);
     EXPECT_EQ(written->Value.Data, platform::WideStringValueData(path));

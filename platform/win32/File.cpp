@@ -57,7 +57,7 @@ HANDLE OpenDiskFile(const TFilePath &Path, DWORD Share) {
 
 DWORD Attributes(const TFilePath &Path) {
   return UsesWide(Path) ? ::GetFileAttributesW(SystemPath(Path).c_str())
-                             : ::GetFileAttributesA(Path.Ansi().c_str());
+                        : ::GetFileAttributesA(Path.Ansi().c_str());
 }
 
 bool IsDirectory(const TFilePath &Path) {

@@ -23,7 +23,8 @@ std::wstring SystemPath(const TFilePath &Path) {
 }
 
 bool NeedsWidePath(const TFilePath &Path) {
-  if (Path.HasNative()) return AnsiToWide(Path.Ansi()) != Path.Native() || Path.Native().size() >= MAX_PATH;
+  if (Path.HasNative())
+    return AnsiToWide(Path.Ansi()) != Path.Native() || Path.Native().size() >= MAX_PATH;
   return Path.Ansi().size() >= MAX_PATH;
 }
 

@@ -44,10 +44,10 @@ bool VersionInfoData(const TFilePath &FileName, std::uint32_t Handle,
     return false;
   }
   const auto size = static_cast<DWORD>(Data.size());
-  const BOOL done = NeedsWidePath(FileName)
-                        ? ::GetFileVersionInfoW(SystemPath(FileName).c_str(), Handle, size,
-                                                Data.data())
-                        : ::GetFileVersionInfoA(FileName.Ansi().c_str(), Handle, size, Data.data());
+  const BOOL done =
+      NeedsWidePath(FileName)
+          ? ::GetFileVersionInfoW(SystemPath(FileName).c_str(), Handle, size, Data.data())
+          : ::GetFileVersionInfoA(FileName.Ansi().c_str(), Handle, size, Data.data());
   return done != FALSE;
 }
 
