@@ -33,6 +33,7 @@
 
 #include "compose/Compose.h"
 #include "platform/File.h"
+#include "platform/win32/LongPath.h"
 #include "shellext/Peekwell_impl.h"
 #include "tests/FileAttributeSource.h"
 #include "tests/FixtureTable.h"
@@ -323,6 +324,25 @@ void CheckLongPaths(const CLSID &Class, const std::vector<TRow> &Rows) {
   }
   std::error_code ec;
   std::filesystem::remove_all(L"\\\\?\\" + top, ec);
+
+  // Wine opens long plain paths as well, so the forms handed to the system
+  // are checked as such: Windows refuses a path of MAX_PATH characters or
+  // more unless it has the extended-length prefix.
+  const std::wstring tail = L"\\" + std::wstring(280, L'x') + L".txt";
+  const struct {
+    std::wstring Given, System;
+  } forms[] = {
+      {L"C:\\Music" + tail, L"\\\\?\\C:\\Music" + tail},
+      {L"\\\\server\\share" + tail, L"\\\\?\\UNC\\server\\share" + tail},
+      {L"C:\\Music\\.\\a\\..\\b" + tail, L"\\\\?\\C:\\Music\\b" + tail},
+      {L"\\\\?\\C:\\Music" + tail, L"\\\\?\\C:\\Music" + tail},
+      {L"C:\\Music\\Song.mp3", L"C:\\Music\\Song.mp3"},
+  };
+  for (const auto &form : forms) {
+    const std::u16string given(form.Given.begin(), form.Given.end());
+    Check(peekwell::platform::SystemPath(peekwell::platform::TFilePath(given)) == form.System,
+          "the system's form of a path of " + std::to_string(form.Given.size()) + " characters");
+  }
   std::printf("client: %d kinds by paths of %zu characters and more\n", checked, LongPath);
   std::fflush(stdout);
 }
@@ -338,7 +358,7 @@ void CheckPlaceholders(const std::vector<TRow> &Rows) {
   };
   const Case cases[] = {
       {"offline", FILE_ATTRIBUTE_OFFLINE, true},
-      {"recall on open", 0x40000, true},         // FILE_ATTRIBUTE_RECALL_ON_OPEN
+      {"recall on open", 0x40000, true},          // FILE_ATTRIBUTE_RECALL_ON_OPEN
       {"recall on data access", 0x400000, true},  // FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS
       {"pinned", 0x80000 | FILE_ATTRIBUTE_ARCHIVE, false},
   };

@@ -51,7 +51,7 @@ client() {
   if printf '%s\n' "$out" | grep -q '^client: [0-9]* passed, 0 failed$'; then
     ok
   else
-    bad "$what: the COM client: $(printf '%s\n' "$out" | grep -E '^(FAIL|client: [0-9]+ passed)' | head -n 5)"
+    bad "$what: the COM client: $(printf '%s\n' "$out" | grep -E '^(FAIL|client: [0-9]+ passed)' | head -n 3)"
   fi
 }
 status() {
