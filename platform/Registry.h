@@ -90,6 +90,10 @@ class TRegistry {
 
 TRegistry &SystemRegistry();
 
+// Whether SystemRegistry() is the system's own registry (Windows) rather
+// than one kept in memory for the life of the process.
+bool HasSystemRegistry();
+
 // Whether Key is one key for both views on 64-bit Windows (true) or kept
 // per view (false): under HKEY_CLASSES_ROOT everything but the redirected
 // trees (CLSID, Interface, DirectShow, Media Type, MediaFoundation); under

@@ -190,4 +190,8 @@ HRESULT UpdateRegistry(bool Register, platform::TRegistry &Registry,
   }
 }
 
+std::string InfoTipHandlerKey(std::string_view Owner) { return HandlerKey(Owner); }
+
+std::string_view ApprovedKeyName() { return ApprovedKey; }
+
 }  // namespace peekwell

@@ -195,4 +195,6 @@ TRegistry *TWin32Registry::OtherView() {
 
 TRegistry &SystemRegistry() { return OwnView(); }
 
+bool HasSystemRegistry() { return true; }
+
 }  // namespace peekwell::platform
