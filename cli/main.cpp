@@ -13,6 +13,7 @@
 #include "platform/CodePage.h"
 #include "platform/Console.h"
 #include "platform/File.h"
+#include "platform/Library.h"
 #include "platform/Registry.h"
 #include "platform/Unicode.h"
 #include "shellext/PeekwellStatus.h"
@@ -140,7 +141,8 @@ int Status() {
     std::fprintf(stderr, "peekwell: --status: this system has no registry to look at\n");
     return 2;
   }
-  const TStatus status = ReadStatus(platform::SystemRegistry(), sizeof(void *) == 8);
+  const TStatus status =
+      ReadStatus(platform::SystemRegistry(), sizeof(void *) == 8, platform::NativeMachine());
   const std::string report = FormatStatus(status);
   platform::SetBinaryStdout();
   std::fwrite(report.data(), 1, report.size(), stdout);

@@ -15,6 +15,11 @@ void SetLibraryHandle(void *Module);
 // one. Empty when the path cannot be had.
 std::u16string LibraryPath();
 
+// The PE machine of the system's own programs, the file browser among them
+// (IsWow64Process2's native machine: 0x8664 x64, 0x014C x86, 0xAA64 ARM64),
+// whatever the architecture of the program that asks.
+std::uint16_t NativeMachine();
+
 // What GetVersionExA reports.
 struct TSystemVersion {
   std::uint32_t PlatformId = 0;  // 2: the Windows NT family

@@ -70,9 +70,15 @@ std::uint16_t MachineOf(const platform::TFilePath &Path) {
   return pe.U16LE();
 }
 
-// Whether programs of a view of Bits load a library of Machine.
-bool LoadsIn(int Bits, std::uint16_t Machine) {
-  return Bits == 64 ? Machine == MachineX64 || Machine == MachineArm64 : Machine == MachineX86;
+// The machine whose programs use a view: the browser's for its own view,
+// x86 for the 32-bit view beside it.
+std::uint16_t MachineOfView(const TStatus &Status, const TViewStatus &View) {
+  return &View == &Status.Views.front() ? Status.BrowserMachine : MachineX86;
+}
+
+// Whether the programs of View load its library.
+bool Loads(const TStatus &Status, const TViewStatus &View) {
+  return View.Registered && View.LibraryExists && View.Machine == MachineOfView(Status, View);
 }
 
 TKindStatus KindStatus(platform::TRegistry &Registry, std::string_view Extension,
@@ -131,9 +137,10 @@ std::string MachineName(std::uint16_t Machine) {
   }
 }
 
-TStatus ReadStatus(platform::TRegistry &Registry, bool OwnViewIs64) {
+TStatus ReadStatus(platform::TRegistry &Registry, bool OwnViewIs64, std::uint16_t BrowserMachine) {
   const std::string classKey = GuidText(PeekwellClassId);
   TStatus status;
+  status.BrowserMachine = BrowserMachine;
   for (const auto &served : ServedKinds)
     status.Kinds.push_back(KindStatus(Registry, served.Extension, classKey));
   // The file browser is a 64-bit program wherever there is a 64-bit view.
@@ -149,8 +156,7 @@ TStatus ReadStatus(platform::TRegistry &Registry, bool OwnViewIs64) {
   const TViewStatus &browser = status.Views.front();
   bool allOurs = true;
   for (const auto &kind : status.Kinds) allOurs = allOurs && kind.Ours;
-  status.Reaches = allOurs && browser.Registered && browser.LibraryExists &&
-                   LoadsIn(browser.Bits, browser.Machine);
+  status.Reaches = allOurs && Loads(status, browser);
   return status;
 }
 
@@ -186,8 +192,9 @@ std::string FormatStatus(const TStatus &Status) {
       out += view.LibraryExists
                  ? (view.Machine != 0 ? MachineName(view.Machine) : "no program file")
                  : "missing";
-      if (view.LibraryExists && view.Machine != 0 && !LoadsIn(view.Bits, view.Machine))
-        out += ", which " + std::to_string(view.Bits) + "-bit programs cannot load";
+      const std::uint16_t machine = MachineOfView(Status, view);
+      if (view.LibraryExists && view.Machine != 0 && view.Machine != machine)
+        out += ", which " + MachineName(machine) + " programs cannot load";
       out += ")";
     }
     out += view.Approved ? ", on the Approved list\n" : ", not on the Approved list\n";
@@ -199,9 +206,9 @@ std::string FormatStatus(const TStatus &Status) {
     if (notOurs > 0)
       out += std::to_string(notOurs) + " of " + std::to_string(Status.Kinds.size()) +
              " kinds do not name Peekwell's handler.\n";
-    if (!browser.Registered || !browser.LibraryExists || !LoadsIn(browser.Bits, browser.Machine))
-      out += "The file browser (" + std::to_string(browser.Bits) +
-             "-bit) cannot load Peekwell's handler from its view.\n";
+    if (!Loads(Status, browser))
+      out += "The file browser (" + MachineName(Status.BrowserMachine) +
+             ") cannot load Peekwell's handler from its view.\n";
   }
   return out;
 }

@@ -38,6 +38,7 @@ struct TViewStatus {
 struct TStatus {
   std::vector<TKindStatus> Kinds;  // one per served kind, in the table's order
   std::vector<TViewStatus> Views;  // the file browser's view first
+  std::uint16_t BrowserMachine = 0;
   // Every kind names our class, and the browser's view registers a library
   // that is there and of an architecture that view's programs load.
   bool Reaches = false;
@@ -46,8 +47,9 @@ struct TStatus {
 // Reads the status from Registry (this program's view) and its other view.
 // OwnViewIs64: this program's view is the 64-bit one (a 64-bit program);
 // otherwise it is the 32-bit one, and the 64-bit one is the other view
-// where there is one.
-TStatus ReadStatus(platform::TRegistry &Registry, bool OwnViewIs64);
+// where there is one. BrowserMachine: the PE machine of the file browser
+// (platform::NativeMachine), which loads only a library of its own machine.
+TStatus ReadStatus(platform::TRegistry &Registry, bool OwnViewIs64, std::uint16_t BrowserMachine);
 
 // The report: one line per kind, one per view, then a summary line; UTF-8,
 // lines ending in LF.

@@ -71,7 +71,7 @@ TEST(Status, BothViewsRegisteredReachEveryKind) {
   system.RegisterBoth();
   // A ProgID without a handler key of its own leaves the extension's key in force.
   SetString(system.View64, TRegistryRoot::ClassesRoot, ".txt", "", "txtfile");
-  const TStatus status = ReadStatus(system.View64, true);
+  const TStatus status = ReadStatus(system.View64, true, X64);
   ASSERT_EQ(status.Kinds.size(), ServedKinds.size());
   for (const auto &kind : status.Kinds) {
     SCOPED_TRACE(kind.Extension);
@@ -89,7 +89,7 @@ TEST(Status, BothViewsRegisteredReachEveryKind) {
   EXPECT_EQ(status.Views[1].Machine, X86);
   EXPECT_TRUE(status.Reaches);
   // The same from the 32-bit side: the browser's view still comes first.
-  const TStatus from86 = ReadStatus(system.View86, false);
+  const TStatus from86 = ReadStatus(system.View86, false, X64);
   EXPECT_EQ(from86.Views[0].Bits, 64);
   EXPECT_EQ(from86.Views[0].Machine, X64);
   EXPECT_TRUE(from86.Reaches);
@@ -142,7 +142,7 @@ TEST(Status, EachFaultIsNamedAndFails) {
        ".ini: no info-tip handler: HKCR\\" + InfoTipHandlerKey(".ini") +
            " names none (no ProgID)\n"},
       {"the 64-bit library is missing", [](TSystem &S) { std::filesystem::remove(S.Dll64); },
-       "The file browser (64-bit) cannot load Peekwell's handler from its view.\n"},
+       "The file browser (x64) cannot load Peekwell's handler from its view.\n"},
       {"the 64-bit view is unregistered",
        [](TSystem &S) {
          ASSERT_EQ(UpdateRegistry(false, S.View64,
@@ -156,18 +156,34 @@ TEST(Status, EachFaultIsNamedAndFails) {
                                 "CLSID\\" + std::string(ClassKey) + "\\InprocServer32", "",
                                 platform::Utf8ToWide(S.Dll86));
        },
-       "(x86, which 64-bit programs cannot load)"},
+       "(x86, which x64 programs cannot load)"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     TSystem system;
     system.RegisterBoth();
     c.Break(system);
-    const TStatus status = ReadStatus(system.View64, true);
+    const TStatus status = ReadStatus(system.View64, true, X64);
     EXPECT_FALSE(status.Reaches);
     const std::string report = FormatStatus(status);
     EXPECT_NE(report.find(c.Line), std::string::npos) << report;
   }
+}
+
+// On an ARM64 PC the browser is an ARM64 program: the x64 library that
+// installs there without complaint never gives a tip.
+TEST(Status, AnX64LibraryDoesNotReachAnArm64Browser) {
+  constexpr std::uint16_t Arm64 = 0xAA64;
+  TSystem system;
+  system.RegisterBoth();
+  const TStatus status = ReadStatus(system.View64, true, Arm64);
+  EXPECT_FALSE(status.Reaches);
+  const std::string report = FormatStatus(status);
+  EXPECT_NE(report.find(" (x64, which ARM64 programs cannot load)"), std::string::npos) << report;
+  EXPECT_NE(report.find("The file browser (ARM64) cannot load"), std::string::npos) << report;
+  const std::string arm64 = system.Dir.Write("arm64.dll", PeStart(Arm64));
+  system.Register(system.View64, arm64);
+  EXPECT_TRUE(ReadStatus(system.View64, true, Arm64).Reaches);
 }
 
 // The 32-bit view alone unregistered: the browser (64-bit) still gets its
@@ -175,7 +191,7 @@ TEST(Status, EachFaultIsNamedAndFails) {
 TEST(Status, AnUnregistered32BitViewStillReaches) {
   TSystem system;
   system.Register(system.View64, system.Dll64);
-  const TStatus status = ReadStatus(system.View64, true);
+  const TStatus status = ReadStatus(system.View64, true, X64);
   EXPECT_TRUE(status.Reaches);
   EXPECT_FALSE(status.Views[1].Registered);
   EXPECT_NE(FormatStatus(status).find("32-bit view: " + std::string(ClassKey) +

@@ -42,6 +42,30 @@ std::u16string LibraryPath() {
   return asText(shortPath);
 }
 
+std::uint16_t NativeMachine() {
+  // IsWow64Process2 (Windows 10 1709 on) knows an ARM64 system even from an
+  // emulated x64 program, to which GetNativeSystemInfo reports x64.
+  using TIsWow64Process2 = BOOL(WINAPI *)(HANDLE, USHORT *, USHORT *);
+  if (const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll")) {
+    const auto isWow64Process2 = reinterpret_cast<TIsWow64Process2>(
+        reinterpret_cast<void *>(::GetProcAddress(kernel, "IsWow64Process2")));
+    USHORT process = 0, native = 0;
+    if (isWow64Process2 != nullptr && isWow64Process2(::GetCurrentProcess(), &process, &native) &&
+        native != 0)
+      return native;
+  }
+  SYSTEM_INFO info{};
+  ::GetNativeSystemInfo(&info);
+  switch (info.wProcessorArchitecture) {
+    case PROCESSOR_ARCHITECTURE_AMD64:
+      return 0x8664;
+    case PROCESSOR_ARCHITECTURE_ARM64:
+      return 0xAA64;
+    default:
+      return 0x014C;
+  }
+}
+
 TSystemVersion SystemVersion() {
   OSVERSIONINFOA info{};
   info.dwOSVersionInfoSize = sizeof(info);

@@ -75,7 +75,7 @@ wine reg delete 'HKCR\Player.mp3' /f /reg:64 >/dev/null 2>&1
 mv "$unix/x64/Peekwell.dll" "$unix/x64/Peekwell.moved"
 expect "the x64 DLL missing" 1 <<EOT
 \\x64\\Peekwell.dll (missing), on the Approved list
-The file browser (64-bit) cannot load Peekwell's handler from its view.
+The file browser (x64) cannot load Peekwell's handler from its view.
 EOT
 mv "$unix/x64/Peekwell.moved" "$unix/x64/Peekwell.dll"
 
@@ -88,7 +88,7 @@ wine 'C:\windows\syswow64\regsvr32.exe' /s "$dir\\x86\\Peekwell.dll" || bad "reg
 wine regsvr32 /u /s "$dir\\x64\\Peekwell.dll" || bad "regsvr32 /u of the x64 DLL"
 expect "the 64-bit view unregistered" 1 <<EOT
 64-bit view: $class is not registered, not on the Approved list
-The file browser (64-bit) cannot load Peekwell's handler from its view.
+The file browser (x64) cannot load Peekwell's handler from its view.
 EOT
 wine 'C:\windows\syswow64\regsvr32.exe' /u /s "$dir\\x86\\Peekwell.dll"
 echo "status: $pass passed, $fail failed"
