@@ -293,7 +293,9 @@ bool ReadVersionBlock(const TFilePath &FileName, std::vector<std::uint8_t> &Bloc
   bool keyMatches = true;
   for (const char16_t c : VersionInfoKey) keyMatches = keyMatches && root.U16LE() == c;
   keyMatches = keyMatches && root.U16LE() == 0;
-  if (!root.Ok() || !keyMatches || length < root.Position() || length > block.size()) return false;
+  if (!root.Ok() || !keyMatches || length < root.Position() || length > block.size() ||
+      !VersionTreeIsWhole(block.first(length)))
+    return false;
   Block.assign(block.begin(), block.begin() + length);
   return true;
 }
