@@ -38,7 +38,7 @@ bool ReadVersionBlock(const TFilePath &FileName, std::vector<std::uint8_t> &Bloc
 // the fixed part, the translation table or a string value may reach lies
 // inside its parent, starts on a 32-bit boundary from the one before it, has
 // its key's zero inside itself, a type of 0 (binary) or 1 (text), and its
-// value inside itself (a binary value by its length, a text up to its zero).
+// value inside itself (by its stored length, a text also up to its zero).
 bool VersionTreeIsWhole(TBytes Block);
 
 }  // namespace peekwell::platform::pe

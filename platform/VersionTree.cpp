@@ -8,7 +8,10 @@
 // "\StringFileInfo\<table>\<key>") walk the children of the root, of its
 // children and of theirs, and read the value of any block they reach; so
 // every block down to the strings is checked, and the children of those
-// three levels too. What lies inside a string's value is never walked.
+// three levels too. What lies inside a string's value is never walked, but
+// the value itself is: the system converts as many units as its stored
+// length says, so a text's length must keep inside its block (and its zero
+// too), even though writers that count bytes for texts are not unknown.
 #include <cstddef>
 #include <cstdint>
 
@@ -52,10 +55,9 @@ bool BlockIsWhole(TBytes Data, std::size_t Start, std::size_t Limit, int Level) 
   const std::size_t value = Align4(zero + 2);
   const std::size_t valueBytes = type == TextType ? 2 * valueLength : valueLength;
   if (valueLength > 0) {
-    if (value >= end) return false;
-    // A binary value is handed out by its length; a text up to its zero,
-    // which is converted to the code page as far as that zero.
-    if (type == BinaryType && valueBytes > end - value) return false;
+    // A value is handed out, and a text converted to the code page, by its
+    // stored length; a text is read as far as its zero too.
+    if (value >= end || valueBytes > end - value) return false;
     if (type == TextType && ZeroUnit(Data, value, end) == end) return false;
   }
   if (Level >= WalkedLevels) return true;

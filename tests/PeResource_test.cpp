@@ -227,9 +227,13 @@ TEST(PeResource, VersionTreesAreCheckedWhole) {
       {"a text without its zero",
        with(string, [](TVerBlock &b) { b.Value = test::Utf16z(u"1.2.3.4", false); }), false},
       {"a key without its zero", cutKey, false},
-      // What real files hold and the lookups take in their stride.
+      // The system converts a text by its stored length: one counted in
+      // bytes would be read past its block.
       {"a text's length counted in bytes", with(string, [](TVerBlock &b) { b.ValueLength = 16; }),
-       true},
+       false},
+      {"a text's length past the data", with(string, [](TVerBlock &b) { b.ValueLength = 0x7811; }),
+       false},
+      // What real files hold and the lookups take in their stride.
       {"a text's length without its zero", with(string, [](TVerBlock &b) { b.ValueLength = 7; }),
        true},
       {"an empty text of length 0",
