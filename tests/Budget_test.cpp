@@ -39,8 +39,8 @@ constexpr TBudget Budgets[] = {
     // one read of 769 bytes
     {".txt", 1, 769},
     {".log", 1, 769},
-    // the link itself, capped
-    {".lnk", 2, 1 << 20},
+    // the link as far as its own sizes reach, in one 8 KiB block
+    {".lnk", 1, 8192},
     // headers, section table, resource directory and the one resource, in one open
     {".exe", 1, 2 * 65536},
     {".dll", 1, 2 * 65536},
