@@ -32,12 +32,13 @@ exec python3 - "$SRC" "$work" \
   "x64" "$BUILD/tests/wine/peekwell_com_client.exe" "${HOSTILE_DLL64:-$BUILD/shellext/dll/Peekwell.dll}" \
   "x86" "$i686/tests/wine/peekwell_com_client.exe" "${HOSTILE_DLL86:-$i686/shellext/dll/Peekwell.dll}" \
   "${PEEKWELL_NATIVE:-$SRC/build/peekwell}" "${HOSTILE_RACE_TIPS:-2000}" <<'PY'
-import os, re, shutil, subprocess, sys, time
+import os, queue, re, shutil, subprocess, sys, threading, time
 
 src, work = sys.argv[1], sys.argv[2]
 arches = [sys.argv[3:6], sys.argv[6:9]]
 native, race_tips = sys.argv[9], int(sys.argv[10])
 failed = 0
+STALL = 20  # seconds without a tip: the process hangs
 
 def wine_path(path):
     return 'Z:' + os.path.abspath(path).replace('/', '\\')
@@ -79,28 +80,42 @@ def native_tips(files):
     return [comparable(escape(t)) for t in tips] if len(tips) == len(files) else None
 
 def each(client, dll, files):
-    """The DLL's tip of every file, as {index: text}, and the files it died on."""
+    """The DLL's tip of every file, as {index: (result, text)}, and the files
+    it died on and those it hung on (no tip within STALL seconds)."""
     listing = os.path.join(work, 'list.txt')
     with open(listing, 'w', encoding='utf-8') as f:
         f.write(''.join(wine_path(p) + '\n' for p in files))
-    tips, crashes, first = {}, [], 0
+    tips, crashes, hangs, first = {}, [], [], 0
     while first < len(files):
-        run = subprocess.run(['wine', client, '--each', wine_path(dll), wine_path(listing),
-                              str(first)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                             timeout=600)
-        lines = run.stdout.decode('latin-1').replace('\r', '').split('\n')
-        for line in lines:
+        run = subprocess.Popen(['wine', client, '--each', wine_path(dll), wine_path(listing),
+                                str(first)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        lines = queue.Queue()
+        threading.Thread(target=lambda: [lines.put(l) for l in run.stdout] + [lines.put(None)],
+                         daemon=True).start()
+        done = hung = False
+        while True:
+            try:
+                line = lines.get(timeout=STALL)
+            except queue.Empty:
+                hung = True
+                run.kill()
+                break
+            if line is None:
+                break
+            line = line.decode('latin-1').rstrip('\r\n')
             if line.startswith('tip '):
                 _, index, result, text = line.split(' ', 3)
                 tips[int(index)] = (result, comparable(text))
-        if 'done' in lines:
+            done = done or line == 'done'
+        run.wait()
+        if done:
             break
         dead = max([i for i in tips if i >= first], default=first - 1) + 1
         if dead >= len(files):
             break
-        crashes.append(files[dead])
+        (hangs if hung else crashes).append(files[dead])
         first = dead + 1
-    return tips, crashes
+    return tips, crashes, hangs
 
 def names(paths):
     return ', '.join(os.path.basename(p) for p in paths[:8]) + (' ...' if len(paths) > 8 else '')
@@ -117,12 +132,13 @@ expected_mutants = native_tips(mutant_programs)
 for arch, client, dll in arches:
     started = time.time()
     for label, files, want in (('crafted', crafted, expected), ('mutants', mutants, None)):
-        tips, crashes = each(client, dll, files)
+        tips, crashes, hangs = each(client, dll, files)
         bad = [files[i] for i, (result, text) in tips.items() if text == 'null']
-        print('hostile %s %s: %d files, %d tips, %d crashes%s' % (
+        print('hostile %s %s: %d files, %d tips, %d crashes%s, %d hangs%s' % (
             arch, label, len(files), len(tips), len(crashes),
-            (' (' + names(crashes) + ')') if crashes else ''))
-        if crashes or len(tips) + len(crashes) != len(files) or bad:
+            (' (' + names(crashes) + ')') if crashes else '', len(hangs),
+            (' (' + names(hangs) + ')') if hangs else ''), flush=True)
+        if crashes or hangs or len(tips) + len(crashes) + len(hangs) != len(files) or bad:
             failed += 1
             if bad:
                 print('hostile %s %s: no tip for %s' % (arch, label, names(bad)))
@@ -156,12 +172,15 @@ for arch, client, dll in arches:
                                    wine_path(a), wine_path(b)], stdout=subprocess.PIPE,
                                   stderr=subprocess.DEVNULL)
         time.sleep(1)
-        run = subprocess.run(['wine', client, '--loop', wine_path(dll), wine_path(target),
-                              str(race_tips)], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                             timeout=600)
+        try:
+            out = subprocess.run(['wine', client, '--loop', wine_path(dll), wine_path(target),
+                                  str(race_tips)], stdout=subprocess.PIPE,
+                                 stderr=subprocess.DEVNULL, timeout=STALL * 10).stdout
+        except subprocess.TimeoutExpired as e:
+            out = e.stdout or b''
         open(stop, 'w').close()
         written = writer.communicate(timeout=120)[0].decode('latin-1').strip()
-        lines = run.stdout.decode('latin-1').replace('\r', '').strip().split('\n')
+        lines = out.decode('latin-1').replace('\r', '').strip().split('\n')
         done = lines and lines[-1] == 'done %d' % race_tips
         counts = [l.split(' ', 2) for l in lines if not l.startswith('done')]
         kinds = {'the two files': 0, 'a damaged file': 0, 'other': 0}
@@ -177,7 +196,7 @@ for arch, client, dll in arches:
         made = sum(kinds.values())
         print('hostile %s race %s: %s, %d tips%s: %d of the two files, %d of a damaged file, %d other' % (
             arch, ext, written, made, '' if done else ' (the process died)',
-            kinds['the two files'], kinds['a damaged file'], kinds['other']))
+            kinds['the two files'], kinds['a damaged file'], kinds['other']), flush=True)
         if not done or kinds['other'] or (allowed and not kinds['the two files']):
             failed += 1
     print('hostile %s: %.1f s' % (arch, time.time() - started))
