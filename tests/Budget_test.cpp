@@ -113,9 +113,10 @@ TEST(Budget, SlowestShapesCostTheirWalksBounds) {
       // The frame walk stops at its cap of frames.
       {"ID3v2 tag of 50,000 frames", ".mp3", [] { return test::Id3v2ManyFrames(50'000); }, 10,
        8 * Block},
-      // The link is read once, whole.
-      {"1 MiB shortcut of extra blocks", ".lnk", [] { return test::LnkManyBlocks(1 << 20); }, 2,
-       (std::uint64_t{1} << 20) + Block},
+      // The link is read only as far as its sizes reach: past the most
+      // extra blocks a link may have it is refused, inside the first block.
+      {"1 MiB shortcut of extra blocks", ".lnk", [] { return test::LnkManyBlocks(1 << 20); }, 1,
+       Block},
       // The type directory is read once.
       {"program with 3,000 resource types", ".exe", [] { return test::PeManyResourceTypes(3000); },
        8, 4 * Block},
