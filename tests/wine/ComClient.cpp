@@ -148,18 +148,25 @@ TTip AskTip(IQueryInfo *Info) {
   return TakeTip(hr, block);
 }
 
+// The rest of a browser request once the object is made (Created is the
+// result of making it): Load, GetInfoTip.
+TTip LoadAndAsk(HRESULT Created, IPersistFile *File, const std::wstring &Path) {
+  HRESULT hr = Created;
+  if (FAILED(hr)) return TTip{hr, true, {}, 0};
+  hr = File->Load(Path.c_str(), STGM_READ);
+  if (FAILED(hr)) return TTip{hr, true, {}, 0};
+  TRef<IQueryInfo> info;
+  hr = File->QueryInterface(IID_IQueryInfo, info.Out());
+  if (FAILED(hr)) return TTip{hr, true, {}, 0};
+  return AskTip(info.Get());
+}
+
 // One browser request: create, Load, GetInfoTip, release.
 TTip TipOf(const CLSID &Class, const std::wstring &Path) {
   TRef<IPersistFile> file;
-  HRESULT hr =
+  const HRESULT hr =
       ::CoCreateInstance(Class, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile, file.Out());
-  if (FAILED(hr)) return TTip{hr, true, {}, 0};
-  hr = file->Load(Path.c_str(), STGM_READ);
-  if (FAILED(hr)) return TTip{hr, true, {}, 0};
-  TRef<IQueryInfo> info;
-  hr = file->QueryInterface(IID_IQueryInfo, info.Out());
-  if (FAILED(hr)) return TTip{hr, true, {}, 0};
-  return AskTip(info.Get());
+  return LoadAndAsk(hr, file.Get(), Path);
 }
 
 struct TRow {
@@ -604,14 +611,8 @@ IClassFactory *FactoryOf(const wchar_t *Path) {
 
 TTip TipFrom(IClassFactory *Factory, const std::wstring &Path) {
   TRef<IPersistFile> file;
-  HRESULT hr = Factory->CreateInstance(nullptr, IID_IPersistFile, file.Out());
-  if (FAILED(hr)) return TTip{hr, true, {}, 0};
-  hr = file->Load(Path.c_str(), STGM_READ);
-  if (FAILED(hr)) return TTip{hr, true, {}, 0};
-  TRef<IQueryInfo> info;
-  hr = file->QueryInterface(IID_IQueryInfo, info.Out());
-  if (FAILED(hr)) return TTip{hr, true, {}, 0};
-  return AskTip(info.Get());
+  const HRESULT hr = Factory->CreateInstance(nullptr, IID_IPersistFile, file.Out());
+  return LoadAndAsk(hr, file.Get(), Path);
 }
 
 std::string ReadAll(const std::wstring &Path) {
