@@ -182,7 +182,8 @@ for arch, client, dll in arches:
         written = writer.communicate(timeout=120)[0].decode('latin-1').strip()
         lines = out.decode('latin-1').replace('\r', '').strip().split('\n')
         done = lines and lines[-1] == 'done %d' % race_tips
-        counts = [l.split(' ', 2) for l in lines if not l.startswith('done')]
+        # Count lines only: a dying process may print the system's report too.
+        counts = [l.split(' ', 2) for l in lines if re.match(r'\d+ 0x[0-9A-F]{8} ', l)]
         kinds = {'the two files': 0, 'a damaged file': 0, 'other': 0}
         for count, result, text in counts:
             text = comparable(text)
