@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/ByteSource.h"
-#include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/LnkIdList.h"
 
