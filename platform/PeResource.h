@@ -34,6 +34,16 @@ inline constexpr std::uint32_t MaxVersionBlock = 0xFFFF;
 bool ReadVersionBlock(const TFilePath &FileName, std::vector<std::uint8_t> &Block,
                       std::uint32_t &Error);
 
+// ReadVersionBlock for the size query of a request, the block kept on this
+// thread for the data query that follows it (TakeVersionBlock), so that one
+// request opens the file once and both queries see the same bytes. Length
+// is the block's length; any other call replaces the block kept.
+bool KeepVersionBlock(const TFilePath &FileName, std::size_t &Length, std::uint32_t &Error);
+// The block kept for FileName, taken; or, when none is kept for it, the
+// block read now (ReadVersionBlock).
+bool TakeVersionBlock(const TFilePath &FileName, std::vector<std::uint8_t> &Block,
+                      std::uint32_t &Error);
+
 // True when every block of the VS_VERSIONINFO tree in Block that a lookup of
 // the fixed part, the translation table or a string value may reach lies
 // inside its parent, starts on a 32-bit boundary from the one before it, has

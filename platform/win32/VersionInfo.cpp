@@ -31,43 +31,24 @@ constexpr std::array<std::uint8_t, 4> Signature{'F', 'E', '2', 'X'};
 // The size of the version data built from a block of Length bytes.
 std::size_t DataSize(std::size_t Length) { return Length + Signature.size() + 2 * Length; }
 
-// The block VersionInfoSize read, kept for the VersionInfoData call that
-// follows it on this thread, so that one request opens the file once and
-// both calls see the same bytes.
-struct TPendingBlock {
-  TFilePath FileName;
-  std::vector<std::uint8_t> Block;
-};
-TPendingBlock &PendingBlock() {
-  thread_local TPendingBlock pending;
-  return pending;
-}
-
 }  // namespace
 
 std::uint32_t VersionInfoSize(const TFilePath &FileName, std::uint32_t &Handle) {
   Handle = 0;
-  auto &pending = PendingBlock();
-  pending = {};
+  std::size_t length = 0;
   std::uint32_t error = 0;
-  if (!pe::ReadVersionBlock(FileName, pending.Block, error)) {
-    pending = {};
+  if (!pe::KeepVersionBlock(FileName, length, error)) {
     ::SetLastError(error);
     return 0;
   }
-  pending.FileName = FileName;
-  return static_cast<std::uint32_t>(DataSize(pending.Block.size()));
+  return static_cast<std::uint32_t>(DataSize(length));
 }
 
 bool VersionInfoData(const TFilePath &FileName, std::uint32_t /*Handle*/,
                      std::span<std::uint8_t> Data) {
   std::vector<std::uint8_t> block;
-  auto &pending = PendingBlock();
-  const bool read = pending.FileName == FileName && !pending.Block.empty();
-  if (read) block = std::move(pending.Block);
-  pending = {};
   std::uint32_t error = 0;
-  if (!read && !pe::ReadVersionBlock(FileName, block, error)) {
+  if (!pe::TakeVersionBlock(FileName, block, error)) {
     ::SetLastError(error);
     return false;
   }
