@@ -27,6 +27,13 @@ TByteVec Link(const TByteVec &IdList) {
   return test::LnkFile({.IdList = IdList, .Description = u"d"});
 }
 
+// A link of the case tables, and whether the check takes it as whole.
+struct TWholeCase {
+  const char *Name;
+  TByteVec Bytes;
+  bool Whole;
+};
+
 // Good with Bytes written at Offset.
 TByteVec Patched(TByteVec Good, std::size_t Offset, std::initializer_list<std::uint8_t> Bytes) {
   for (const auto b : Bytes) Good.at(Offset++) = b;
@@ -38,11 +45,7 @@ TEST(LnkIdList, WholeListsPassCutOnesFail) {
       "C:\\", {test::TFileItem{.ShortName = "APP.EXE", .LongName = u"app.exe"}}));
   const TByteVec rootOnly = Link(test::IdList({test::RootItem(test::MyComputerClsid)}));
   constexpr std::size_t List = 0x4C;  // the list's size field
-  struct Case {
-    const char *Name;
-    TByteVec Bytes;
-    bool Whole;
-  } cases[] = {
+  const TWholeCase cases[] = {
       {"a full link", good, true},
       // The flag says there is no list: what follows the header is not one.
       {"no ID list at all", Patched(good, 0x14, {static_cast<std::uint8_t>(good[0x14] & ~1u)}),
@@ -75,11 +78,7 @@ TEST(LnkIdList, VolumeLabelsEndInsideTheLinkInfo) {
   TByteVec Unterminated(good.begin(), good.begin() + Label + 1);
   Unterminated[Label] = 'D';
   Unterminated[Info] = static_cast<std::uint8_t>(Label + 1 - Info);
-  struct Case {
-    const char *Name;
-    TByteVec Bytes;
-    bool Whole;
-  } cases[] = {
+  const TWholeCase cases[] = {
       {"a full link", good, true},
       {"no LinkInfo", Link(test::IdList({test::RootItem(test::MyComputerClsid)})), true},
       {"a LinkInfo without a VolumeID",
@@ -140,11 +139,7 @@ TEST(LnkIdList, EveryStructureIsCheckedWhateverTheFlagsSay) {
   store[8] = 0x40;  // a storage of 64 bytes in a block of 12
   TByteVec special = test::OtherBlock(0xA0000005, 8);
   special[12] = 0xF0;  // an offset past the ID list
-  struct Case {
-    const char *Name;
-    TByteVec Bytes;
-    bool Whole;
-  } cases[] = {
+  const TWholeCase cases[] = {
       {"a full link", good, true},
       {"a LinkInfo of flags 0 and offsets 0", WithInfo(StrayVolumeInfo(0x10)), true},
       // 128 bytes: the VolumeID is read however the flags say there is none.
