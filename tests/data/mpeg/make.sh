@@ -38,3 +38,6 @@ ffmpeg -v error -y -i "$tmp/tone.wav" -ar 22050 -c:a mp2 -b:a 32k -f mp2 mpeg2-l
 # A RIFF wave file of 8 kHz PCM: no MPEG frames.
 ffmpeg -v error -y -f lavfi -i "sine=frequency=300:sample_rate=8000:duration=0.3" -ac 1 \
   -c:a pcm_s16le pcm.wav
+
+# Copies of mpeg2-layer2.mp3 tagged by mutagen in every ID3v2 text encoding.
+/usr/bin/python3 make-unicode.py
