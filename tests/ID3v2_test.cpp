@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include "tests/Id3Builders.h"
 #include "tests/TestUtil.h"
@@ -35,6 +36,23 @@ TResult Analyzed(const TByteVec &Bytes) {
   TResult r{false, {}};
   r.Ok = r.Tag.Analyze(source);
   return r;
+}
+
+// One text property of the tag that Layout makes.
+struct TFieldCase {
+  const char *Name;
+  TTagLayout Layout;
+  const std::string &(TID3v2::*Field)() const;
+  std::string Expected;
+};
+void ExpectFields(std::span<const TFieldCase> Cases) {
+  for (const auto &c : Cases) {
+    SCOPED_TRACE(c.Name);
+    const auto r = Analyzed(WithAudio(Id3v2Tag(c.Layout)));
+    EXPECT_TRUE(r.Ok);
+    EXPECT_TRUE(r.Tag.TagFound());
+    EXPECT_EQ((r.Tag.*c.Field)(), c.Expected);
+  }
 }
 
 TEST(ID3v2, HeaderAndTagSize) {
@@ -77,12 +95,7 @@ TEST(ID3v2, HeaderAndTagSize) {
 
 TEST(ID3v2, FramesToFields) {
   const std::string big = Text(std::string(999, 'b'));  // 1000 bytes
-  struct Case {
-    const char *Name;
-    TTagLayout Layout;
-    const std::string &(TID3v2::*Field)() const;
-    std::string Expected;
-  } cases[] = {
+  const TFieldCase cases[] = {
       {"title", {.Frames = {{"TIT2", Text("Song")}}}, &TID3v2::Title, "Song"},
       {"title trimmed on both ends",
        {.Frames = {{"TIT2", Text(" \tSong\x01 ")}}},
@@ -191,13 +204,7 @@ TEST(ID3v2, FramesToFields) {
        &TID3v2::Year,
        "1987"},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.Name);
-    const auto r = Analyzed(WithAudio(Id3v2Tag(c.Layout)));
-    EXPECT_TRUE(r.Ok);
-    EXPECT_TRUE(r.Tag.TagFound());
-    EXPECT_EQ((r.Tag.*c.Field)(), c.Expected);
-  }
+  ExpectFields(cases);
 }
 
 // Frames in UTF-16 (encoding 1 with a mark per string, 2 big-endian) and
@@ -211,12 +218,7 @@ TEST(ID3v2, ConvertedFrames) {
   std::string longBE(1, '\x02');  // 124 units, then byte 249 and more
   for (int i = 0; i < 124; ++i) longBE += Be(u"a");
   longBE += "AB-more";
-  struct Case {
-    const char *Name;
-    TTagLayout Layout;
-    const std::string &(TID3v2::*Field)() const;
-    std::string Expected;
-  } cases[] = {
+  const TFieldCase cases[] = {
       {"UTF-16 little-endian mark",
        {.Frames = {{"TIT2", Text(le + Le(u"ab"), 1)}}},
        &TID3v2::Title,
@@ -320,12 +322,7 @@ TEST(ID3v2, ConvertedFrames) {
        &TID3v2::Title,
        "ab"},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.Name);
-    const auto r = Analyzed(WithAudio(Id3v2Tag(c.Layout)));
-    EXPECT_TRUE(r.Ok);
-    EXPECT_EQ((r.Tag.*c.Field)(), c.Expected);
-  }
+  ExpectFields(cases);
   const auto track =
       Analyzed(WithAudio(Id3v2Tag({.Frames = {{"TRCK", Text(le + Le(u"07/12"), 1)}}})));
   EXPECT_EQ(track.Tag.Track(), 7);
