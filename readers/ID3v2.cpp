@@ -63,8 +63,9 @@ std::string_view DropFirst(std::string_view Text, std::size_t Count) {
   return Text.substr(std::min(Count, Text.size()));
 }
 
-// Text encodings of a frame's first content byte.
-constexpr std::uint8_t Latin1 = 0, UTF16 = 1, UTF16BE = 2, UTF8 = 3;
+// Text encodings of a frame's first content byte (1 is UTF-16 with a
+// byte-order mark).
+constexpr std::uint8_t Latin1 = 0, UTF16BE = 2, UTF8 = 3;
 
 // Where the first string of Bytes in Encoding ends: its terminator (a zero
 // byte in UTF-8, a zero 16-bit unit at a unit boundary in UTF-16), or npos.
@@ -84,8 +85,17 @@ std::string ConvertStrings(std::string_view Bytes, std::uint8_t Encoding) {
   if (Encoding == UTF16BE) return DecodeUTF16(Bytes, true);  // FE FF is U+FEFF here
   const std::size_t unit = Encoding == UTF8 ? 1 : 2;
   std::string text;
+  text.reserve(Bytes.size());
   while (!Bytes.empty()) {
     const std::size_t end = std::min(StringEnd(Bytes, Encoding), Bytes.size());
+    if (end == 0) {
+      // A run of empty strings (the padding is one): a zero byte for each
+      // zero unit.
+      const std::size_t zeros = std::min(Bytes.find_first_not_of('\0'), Bytes.size()) / unit;
+      text.append(zeros, '\0');
+      Bytes.remove_prefix(zeros * unit);
+      continue;
+    }
     std::string_view string = Bytes.substr(0, end);
     if (Encoding == UTF8) {
       text += DecodeUTF8(string);
