@@ -48,7 +48,7 @@ TEST(TextPreview, Rules) {
            Footer},
       {"UTF-16: a surrogate pair is one character, a lone surrogate too",
        "\xFF\xFE" + test::Utf16LE(u"\xD83C\xDFB5x\xDC00"), "?x?\r\n\r\n" + Footer},
-      {"UTF-16: an odd last byte is dropped", "\xFF\xFE" "a\0b"s, "a\r\n\r\n" + Footer},
+      {"UTF-16: an odd last byte is dropped", "\xFF\xFE"s + "a\0b"s, "a\r\n\r\n" + Footer},
       {"UTF-16: a zero unit ends the text", "\xFF\xFE" + test::Utf16LE(u"a\nb\0c"s),
        "a\r\nb\r\n\r\n" + Footer},
       {"UTF-16: line lengths count characters",
