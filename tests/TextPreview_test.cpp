@@ -145,8 +145,8 @@ TEST(PreviewLinesOf, LinesFromBytes) {
       {"blank lines are dropped, others kept as they stand", "\n  x \n\n", {"  x "}},
       {"seven lines at most", "1\n2\n3\n4\n5\n6\n7\n8", {"1", "2", "3", "4", "5", "6", "7"}},
       {"a trimmed length of 50 stays whole",
-       " " + Repeat('x', 50) + " ",
-       {" " + Repeat('x', 50) + " "}},
+       Repeat(' ', 1) + Repeat('x', 50) + " ",
+       {Repeat(' ', 1) + Repeat('x', 50) + " "}},
       {"51 is cut to 49 bytes and the ellipsis", Repeat('x', 51), {Repeat('x', 49) + "\x85"}},
   };
   for (const auto &c : cases) {
