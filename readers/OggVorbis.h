@@ -113,7 +113,7 @@ void DecodeCommentsAcrossPages(TByteSource &Source, std::int64_t Start, TComment
 // Stores one trimmed comment: NAME=value into the field of that name (names
 // compared ignoring the case of a to z; a later one overwrites), a text
 // without "=" as the vendor while the vendor is empty.
-void StoreCommentText(const std::string &Text, TCommentTexts &Texts);
+void StoreCommentText(std::string_view Text, TCommentTexts &Texts);
 
 // The end search over Block, the bytes of the file from BlockOffset on, in a
 // file of FileSize bytes: the granule position of the first "OggS" found

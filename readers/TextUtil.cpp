@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "platform/CodePage.h"
+#include "platform/Unicode.h"
 
 namespace peekwell {
 
@@ -10,12 +11,14 @@ namespace {
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
 }  // namespace
 
-std::string Trim(std::string_view Text) {
+std::string_view TrimmedView(std::string_view Text) {
   std::size_t b = 0, e = Text.size();
   while (b < e && IsTrimmed(Text[b])) ++b;
   while (e > b && IsTrimmed(Text[e - 1])) --e;
-  return std::string(Text.substr(b, e - b));
+  return Text.substr(b, e - b);
 }
+
+std::string Trim(std::string_view Text) { return std::string(TrimmedView(Text)); }
 
 std::string TrimRight(std::string_view Text) {
   std::size_t e = Text.size();
@@ -66,6 +69,8 @@ std::uint8_t TrackNumber(std::string_view Text) {
 }
 
 std::string DecodeUTF8(std::string_view Bytes) {
+  // Plain ASCII, the common case, is its own decoding.
+  if (platform::IsAscii(Bytes)) return std::string(Bytes);
   std::u16string units;
   units.reserve(Bytes.size());
   const std::size_t n = Bytes.size();
