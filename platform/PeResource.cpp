@@ -72,9 +72,12 @@ struct TSection {
   std::uint32_t RawOffset = 0;
 };
 
-// The headers, the section table and a resource tree with its data mostly
-// lie close together: small blocks serve most requests from memory.
-constexpr std::size_t PeBlockBytes = 512;
+// One block holds the headers and the section table of common programs
+// (they end before 1,200 bytes in nearly all of them), and another the
+// resource tree from its root, with the version data where it follows the
+// tree: most tips take one or two reads. Larger blocks save no read more
+// and cost their copying.
+constexpr std::size_t PeBlockBytes = 4096;
 
 class TPeImage {
  public:
