@@ -14,6 +14,13 @@
 //                                       CPU: their mean)
 //   tip KIND FILES VIA WALL_US CPU_US NOISE_WALL NOISE_CPU
 //
+// and, as VIA, two bare floors of the same files in the same rounds, no
+// COM and no tip: "bare-overlapped" opens the file (CreateFileW, shared for
+// read, write and delete), asks its size, reads 8 KiB at the start and 128
+// bytes at the end, each a ReadFile with the offset in an OVERLAPPED (the
+// DLL's one-call positioned read), and closes it; "bare-pointer" makes the
+// same reads with SetFilePointerEx before each ReadFile.
+//
 // A tip is the whole COM path of one request: create the object (VIA
 // "cocreate": CoCreateInstance, as the browser; "factory": the class
 // factory's CreateInstance, the class looked up once), Load, QueryInterface
@@ -90,6 +97,38 @@ std::vector<double> Cpus(const std::vector<TSample> &Samples) {
   std::vector<double> out;
   for (const auto &s : Samples) out.push_back(s.Cpu);
   return out;
+}
+
+// The strict floor through the Win32 calls: open, size, two positioned
+// reads, close.
+void Bare(const std::wstring &Path, bool Overlapped, std::size_t &Sum) {
+  static unsigned char head[8192], tail[128];
+  const HANDLE h = ::CreateFileW(Path.c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  LARGE_INTEGER size{};
+  ::GetFileSizeEx(h, &size);
+  const LONGLONG end = size.QuadPart > 128 ? size.QuadPart - 128 : 0;
+  DWORD got = 0;
+  for (int i = 0; i < 2; ++i) {
+    const LONGLONG at = i == 0 ? 0 : end;
+    unsigned char *buf = i == 0 ? head : tail;
+    const DWORD want = i == 0 ? sizeof head : sizeof tail;
+    if (Overlapped) {
+      OVERLAPPED ov{};
+      ov.Offset = static_cast<DWORD>(at & 0xFFFFFFFF);
+      ov.OffsetHigh = static_cast<DWORD>(at >> 32);
+      ::ReadFile(h, buf, want, &got, &ov);
+    } else {
+      LARGE_INTEGER to;
+      to.QuadPart = at;
+      ::SetFilePointerEx(h, to, nullptr, FILE_BEGIN);
+      ::ReadFile(h, buf, want, &got, nullptr);
+    }
+    Sum += got + buf[0];
+  }
+  ::CloseHandle(h);
 }
 
 using TGetClassObject = HRESULT(STDAPICALLTYPE *)(REFCLSID, REFIID, LPVOID *);
@@ -212,27 +251,30 @@ int wmain(int argc, wchar_t **argv) {
     const auto &files = byKind[kind];
     // One warm-up round, then the rounds of both ways in turn.
     for (const auto &f : files) failed += !Tip(coCreate, f, sum);
-    std::vector<TSample> viaCo, viaF;
+    static const char *const Ways[] = {"cocreate", "factory", "bare-overlapped", "bare-pointer"};
+    std::vector<TSample> by[4];
     for (int r = 0; r < rounds; ++r) {
-      for (int way = 0; way < 2; ++way) {
+      for (int way = 0; way < 4; ++way) {
         const double w = Now(), c = ThreadCpu();
         for (const auto &f : files) {
           if (way == 0)
             Tip(coCreate, f, sum);
-          else
+          else if (way == 1)
             Tip(viaFactory, f, sum);
+          else
+            Bare(f, way == 2, sum);
         }
         TSample s{(Now() - w) / files.size(), (ThreadCpu() - c) / files.size()};
-        (way == 0 ? viaCo : viaF).push_back(s);
+        by[way].push_back(s);
       }
     }
-    for (int way = 0; way < 2; ++way) {
-      const auto &s = way == 0 ? viaCo : viaF;
+    for (int way = 0; way < 4; ++way) {
+      const auto &s = by[way];
       const auto cpus = Cpus(s);
       double cpuSum = 0;
       for (const double x : cpus) cpuSum += x;
       std::printf("tip %s %zu %s %.2f %.2f %.2f %.2f\n", kind.c_str(), files.size(),
-                  way == 0 ? "cocreate" : "factory", Median(Walls(s)) * 1e6,
+                  Ways[way], Median(Walls(s)) * 1e6,
                   cpuSum / static_cast<double>(cpus.size()) * 1e6, Noise(Walls(s)), Noise(cpus));
     }
     std::fflush(stdout);
