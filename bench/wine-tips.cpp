@@ -14,12 +14,13 @@
 //                                       CPU: their mean)
 //   tip KIND FILES VIA WALL_US CPU_US NOISE_WALL NOISE_CPU
 //
-// and, as VIA, two bare floors of the same files in the same rounds, no
-// COM and no tip: "bare-overlapped" opens the file (CreateFileW, shared for
-// read, write and delete), asks its size, reads 8 KiB at the start and 128
-// bytes at the end, each a ReadFile with the offset in an OVERLAPPED (the
-// DLL's one-call positioned read), and closes it; "bare-pointer" makes the
-// same reads with SetFilePointerEx before each ReadFile.
+// and, as VIA, three bare floors of the same files in the same rounds, no
+// COM and no tip. Each opens the file (CreateFileW, shared for read, write
+// and delete), asks its size, reads 8 KiB at the start and 128 bytes at the
+// end, and closes it: "bare" as the DLL reads (a plain ReadFile where the
+// file pointer stands, the one after the open; the offset in an OVERLAPPED
+// for the other), "bare-overlapped" with the offset in an OVERLAPPED for
+// both, "bare-pointer" with SetFilePointerEx before each plain ReadFile.
 //
 // A tip is the whole COM path of one request: create the object (VIA
 // "cocreate": CoCreateInstance, as the browser; "factory": the class
@@ -99,9 +100,10 @@ std::vector<double> Cpus(const std::vector<TSample> &Samples) {
   return out;
 }
 
-// The strict floor through the Win32 calls: open, size, two positioned
-// reads, close.
-void Bare(const std::wstring &Path, bool Overlapped, std::size_t &Sum) {
+// The strict floor through the Win32 calls: open, size, two reads, close.
+enum class TReads { AsTheDll, Overlapped, Pointer };
+
+void Bare(const std::wstring &Path, TReads Reads, std::size_t &Sum) {
   static unsigned char head[8192], tail[128];
   const HANDLE h = ::CreateFileW(Path.c_str(), GENERIC_READ,
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -115,7 +117,9 @@ void Bare(const std::wstring &Path, bool Overlapped, std::size_t &Sum) {
     const LONGLONG at = i == 0 ? 0 : end;
     unsigned char *buf = i == 0 ? head : tail;
     const DWORD want = i == 0 ? sizeof head : sizeof tail;
-    if (Overlapped) {
+    if (Reads == TReads::AsTheDll && i == 0) {
+      ::ReadFile(h, buf, want, &got, nullptr);
+    } else if (Reads != TReads::Pointer) {
       OVERLAPPED ov{};
       ov.Offset = static_cast<DWORD>(at & 0xFFFFFFFF);
       ov.OffsetHigh = static_cast<DWORD>(at >> 32);
@@ -251,10 +255,12 @@ int wmain(int argc, wchar_t **argv) {
     const auto &files = byKind[kind];
     // One warm-up round, then the rounds of both ways in turn.
     for (const auto &f : files) failed += !Tip(coCreate, f, sum);
-    static const char *const Ways[] = {"cocreate", "factory", "bare-overlapped", "bare-pointer"};
-    std::vector<TSample> by[4];
+    static const char *const Ways[] = {"cocreate", "factory", "bare", "bare-overlapped",
+                                       "bare-pointer"};
+    static const TReads Forms[] = {TReads::AsTheDll, TReads::Overlapped, TReads::Pointer};
+    std::vector<TSample> by[5];
     for (int r = 0; r < rounds; ++r) {
-      for (int way = 0; way < 4; ++way) {
+      for (int way = 0; way < 5; ++way) {
         const double w = Now(), c = ThreadCpu();
         for (const auto &f : files) {
           if (way == 0)
@@ -262,13 +268,13 @@ int wmain(int argc, wchar_t **argv) {
           else if (way == 1)
             Tip(viaFactory, f, sum);
           else
-            Bare(f, way == 2, sum);
+            Bare(f, Forms[way - 2], sum);
         }
         TSample s{(Now() - w) / files.size(), (ThreadCpu() - c) / files.size()};
         by[way].push_back(s);
       }
     }
-    for (int way = 0; way < 4; ++way) {
+    for (int way = 0; way < 5; ++way) {
       const auto &s = by[way];
       const auto cpus = Cpus(s);
       double cpuSum = 0;
