@@ -131,6 +131,7 @@ class TPeImage {
     if (static_cast<std::int64_t>(tableSize) > FFileSize - tableOffset) return false;
     if (!FFile.ReadExact(tableOffset, tableSize, block)) return false;
     TByteReader table(block);
+    FSections.reserve(sections);
     for (std::uint16_t i = 0; i < sections; ++i) {
       table.Seek(std::size_t{i} * SectionHeaderSize + 12);
       TSection s;
@@ -193,6 +194,7 @@ class TResourceTree {
               block))
       return false;
     TByteReader r(block);
+    Entries.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint32_t name = r.U32LE();
       const std::uint32_t target = r.U32LE();
