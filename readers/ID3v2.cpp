@@ -113,6 +113,14 @@ void TID3v2::ScanFrames(TByteSource &Source, TFrameText &FrameText) const {
   const std::size_t headerSize = v22 ? FrameHeaderV22 : FrameHeaderV23;
   const std::size_t idSize = v22 ? 3 : 4;
   const auto &ids = v22 ? FrameIdsV22 : FrameIdsV23;
+  // Frame IDs compared as numbers, the bytes of an ID in one value.
+  auto idKey = [](std::string_view Id) {
+    std::uint32_t key = 0;
+    for (const char c : Id) key = key << 8 | static_cast<unsigned char>(c);
+    return key;
+  };
+  std::array<std::uint32_t, ID3v2FrameSlots> keys{};
+  for (std::size_t slot = 0; slot < ids.size(); ++slot) keys[slot] = idKey(ids[slot]);
 
   std::int64_t pos = static_cast<std::int64_t>(HeaderSize);
   for (int frame = 0; frame < MaxFrameCount && pos < FTagSize; ++frame) {
@@ -138,8 +146,9 @@ void TID3v2::ScanFrames(TByteSource &Source, TFrameText &FrameText) const {
     // Encoding 0 only: the content's first byte (a padding byte for an
     // empty body) is zero.
     if (body.empty() || body[0] == 0) {
+      const std::uint32_t key = idKey(id);
       for (std::size_t slot = 0; slot < ids.size(); ++slot) {
-        if (id != ids[slot]) continue;
+        if (key != keys[slot]) continue;
         auto &content = FrameText[slot];
         std::copy(body.begin(), body.end(), content.Bytes.begin());
         content.Length = body.size();

@@ -234,12 +234,17 @@ FrameInfo SearchFirstFrame(TBytes Window, VBRData &VbrHeader) {
 
 // TMPEGaudio
 
-TMPEGaudio::TMPEGaudio() { Clear(); }
+// The tag readers are constructed cleared.
+TMPEGaudio::TMPEGaudio() { ClearOwn(); }
 
-void TMPEGaudio::Clear() {
+void TMPEGaudio::ClearOwn() {
   FFileSize = 0;
   FVbrHeader = VBRData();
   FFirstFrame = ClearedFrameInfo();
+}
+
+void TMPEGaudio::Clear() {
+  ClearOwn();
   FID3v1Tag.Clear();
   FID3v2Tag.Clear();
 }
@@ -249,7 +254,9 @@ bool TMPEGaudio::Analyze(const platform::TFilePath &FileName) {
 }
 
 bool TMPEGaudio::Analyze(TByteSource &Source) {
-  Clear();
+  // Read starts with the ID3v2 reader and runs the ID3v1 reader before it
+  // succeeds, each of which clears itself; a failure clears all below.
+  ClearOwn();
   bool ok = false;
   try {
     ok = Read(Source);

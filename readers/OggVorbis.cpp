@@ -275,9 +275,15 @@ std::int64_t FindLastGranule(TBytes Block, std::int64_t BlockOffset, std::int64_
 
 }  // namespace ogg
 
-TOggVorbis::TOggVorbis() { Clear(); }
+// The ID3v2 reader is constructed cleared.
+TOggVorbis::TOggVorbis() { ClearOwn(); }
 
 void TOggVorbis::Clear() {
+  ClearOwn();
+  FID3v2.Clear();
+}
+
+void TOggVorbis::ClearOwn() {
   FValid = false;
   FFileSize = 0;
   FChannelModeID = 0;
@@ -286,7 +292,6 @@ void TOggVorbis::Clear() {
   FSamples = 0;
   FTag = {};
   FVendor.clear();
-  FID3v2.Clear();
 }
 
 // One open serves the ID3v2 reader and the Ogg reads; a small file comes in
@@ -297,9 +302,10 @@ bool TOggVorbis::Analyze(const platform::TFilePath &FileName) {
 
 bool TOggVorbis::Analyze(TByteSource &Source) {
   // Read fails before it sets any field, so a false result leaves them
-  // cleared and the ID3v2 reader with what it found.
+  // cleared and the ID3v2 reader with what it found. Read starts with the
+  // ID3v2 reader, which clears itself.
   try {
-    Clear();
+    ClearOwn();
     return Read(Source);
   } catch (...) {
     Clear();

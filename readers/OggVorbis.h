@@ -152,6 +152,8 @@ class TOggVorbis : public TTagFieldViews {
   bool Corrupted() const;         // recognised, but the stream lines would be unusable
 
  private:
+  // Clears this reader's own fields; the ID3v2 reader clears itself.
+  void ClearOwn();
   using TTagFieldViews::Year;  // Date, in a Vorbis comment
   bool Read(TByteSource &Source);
   std::int64_t AudioBytes() const;  // the file without its ID3v2 tag
