@@ -279,9 +279,9 @@ int wmain(int argc, wchar_t **argv) {
       const auto cpus = Cpus(s);
       double cpuSum = 0;
       for (const double x : cpus) cpuSum += x;
-      std::printf("tip %s %zu %s %.2f %.2f %.2f %.2f\n", kind.c_str(), files.size(),
-                  Ways[way], Median(Walls(s)) * 1e6,
-                  cpuSum / static_cast<double>(cpus.size()) * 1e6, Noise(Walls(s)), Noise(cpus));
+      std::printf("tip %s %zu %s %.2f %.2f %.2f %.2f\n", kind.c_str(), files.size(), Ways[way],
+                  Median(Walls(s)) * 1e6, cpuSum / static_cast<double>(cpus.size()) * 1e6,
+                  Noise(Walls(s)), Noise(cpus));
     }
     std::fflush(stdout);
   }

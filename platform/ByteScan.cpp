@@ -35,9 +35,9 @@ std::size_t FindByte(std::span<const std::uint8_t> Data, std::size_t From, std::
   To = std::min(To, Data.size());
   if (From >= To) return To;
   const void *hit = std::memchr(Data.data() + From, Value, To - From);
-  return hit == nullptr ? To
-                        : static_cast<std::size_t>(static_cast<const std::uint8_t *>(hit) -
-                                                   Data.data());
+  return hit == nullptr
+             ? To
+             : static_cast<std::size_t>(static_cast<const std::uint8_t *>(hit) - Data.data());
 }
 
 }  // namespace peekwell::platform
