@@ -66,14 +66,6 @@ TComposer ComposerOf(std::string_view Path) {
 
 }  // namespace
 
-std::string ExtensionOf(std::string_view Path) {
-  const std::size_t start = ExtensionStart(Path);
-  if (start == std::string_view::npos) return {};
-  std::string ext(Path.substr(start));
-  platform::LowerCaseAnsi(ext);
-  return ext;
-}
-
 void ComposeTipInto(const platform::TFilePath &FileName, TComposedTip &Tip) {
   Tip.Text.clear();
   Tip.Completed = true;

@@ -37,19 +37,6 @@ bool SameKey(std::string_view A, std::string_view B) {
   return true;
 }
 
-// The items of a tag in memory, offsets counted from the first item.
-class TMemoryItems {
- public:
-  explicit TMemoryItems(TBytes Items) : FItems(Items) {}
-  std::int64_t Size() const { return static_cast<std::int64_t>(FItems.size()); }
-  TBytes From(std::int64_t Offset) const {
-    return FItems.subspan(static_cast<std::size_t>(Offset));
-  }
-
- private:
-  TBytes FItems;
-};
-
 // The items of a tag in a byte source, [Begin, End) with End the footer's
 // offset, served from the end block already read or from blocks read on
 // demand (copied: the source's bytes last only until its next read).
@@ -102,8 +89,7 @@ class TSourceItems {
 // The item scan: as many items as the footer counts (capped), each read
 // from its own start, and never past the footer. A malformed item ends it;
 // the values kept so far stay.
-template <class TItems>
-void ScanItems(TItems &Items, const TApeFooter &Footer, TApeValues &Values) {
+void ScanItems(TSourceItems &Items, const TApeFooter &Footer, TApeValues &Values) {
   const std::int32_t count = std::min(Footer.ItemCount, MaxItemCount);
   const auto size = static_cast<std::uint64_t>(Items.Size());
   std::uint64_t pos = 0;
@@ -169,11 +155,6 @@ void StoreApeItem(const TApeItem &Item, std::int32_t Version, TApeValues &Values
     const auto value = Trim(Item.Value);
     Values[slot] = Version > LastSingleByteVersion ? DecodeUTF8(value) : value;
   }
-}
-
-void ScanApeItems(TBytes Items, const TApeFooter &Footer, TApeValues &Values) {
-  TMemoryItems items(Items);
-  ScanItems(items, Footer, Values);
 }
 
 TAPEtag::TAPEtag() { Clear(); }

@@ -87,10 +87,6 @@ bool DecodeApeItem(TBytes At, TApeItem &Out);
 // the value decoded from UTF-8 when Version is above 1000.
 void StoreApeItem(const TApeItem &Item, std::int32_t Version, TApeValues &Values);
 
-// Walks the items of a tag held in memory: Items runs from the first item
-// to the footer (exclusive). At most ItemCount (and MaxItemCount) items.
-void ScanApeItems(TBytes Items, const TApeFooter &Footer, TApeValues &Values);
-
 class TAPEtag : public TTagFieldViews {
  public:
   TAPEtag();

@@ -44,20 +44,6 @@ std::size_t PreviewLineViewsInto(std::string_view Head,
   return count;
 }
 
-std::vector<TPreviewLine> PreviewLineViews(std::string_view Head) {
-  std::array<TPreviewLine, PreviewLines> lines;
-  return {lines.begin(), lines.begin() + PreviewLineViewsInto(Head, lines)};
-}
-
-std::vector<std::string> PreviewLinesOf(std::string_view Head) {
-  std::vector<std::string> lines;
-  for (const auto &line : PreviewLineViews(Head)) {
-    lines.emplace_back(line.Text);
-    if (line.Cut) lines.back() += PreviewEllipsis;
-  }
-  return lines;
-}
-
 bool TTextPreview::Analyze(const platform::TFilePath &FileName) {
   // The head is the source's block: the one read takes what the file holds
   // of it, straight into the head.

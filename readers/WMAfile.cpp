@@ -172,14 +172,6 @@ TBytes Exactly(TByteSource &Source, std::int64_t Offset, std::size_t Count) {
 
 }  // namespace
 
-std::u16string ReadString(TByteReader &Reader, std::size_t Length) {
-  const auto bytes = Reader.Bytes(Length);
-  if (!Reader.Ok()) return {};
-  TWmaText text;
-  text.Assign(bytes);
-  return std::u16string(text.View());
-}
-
 void ReadFileProperties(TBytes Object, FileData &Data) {
   TByteReader r(Object);
   r.Seek(MaxBitRateOffset);

@@ -85,11 +85,6 @@ void ReadStreamProperties(TBytes Object, FileData &Data);
 void ReadContentDescription(TBytes Object, FileData &Data);
 void ReadExtendedContentDescription(TBytes Object, FileData &Data);
 
-// An ASF string of Length bytes: at most 250 UTF-16 code units (zero units
-// included) are kept, the rest of the bytes, an odd last byte included, are
-// skipped.
-std::u16string ReadString(TByteReader &Reader, std::size_t Length);
-
 }  // namespace wma
 
 class TWMAfile {

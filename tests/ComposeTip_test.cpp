@@ -12,24 +12,24 @@
 namespace peekwell {
 namespace {
 
-TEST(ExtensionOf, LastDotAfterTheLastSeparator) {
+TEST(ComposeTip, TheExtensionIsFromTheLastDotAfterTheLastSeparator) {
+  // Names as Windows paths (the separators are plain bytes of a Linux
+  // name): a text file's tip, or none.
+  test::TTempDir dir;
+  const std::string lines = "hello\r\n\r\n(Provided by Peekwell)";
   struct Case {
-    const char *Path;
-    const char *Extension;
+    const char *Name;
+    bool Served;
   } cases[] = {
-      {"C:\\Music\\Song.MP3", ".mp3"},
-      {"C:\\dir.d\\readme", ""},
-      {"notes.", "."},
-      {"archive.tar.txt", ".txt"},
-      {"song.mp3 ", ".mp3 "},
-      {"C:x.y:stream", ""},
-      {"", ""},
-      {"\\\\srv\\sh.are\\f", ""},
-      {"X.\xC0\xC9", ".\xE0\xE9"},
+      {"C:\\Notes\\Readme.TXT", true}, {"archive.tar.txt", true},
+      {"C:\\dir.txt\\readme", false},  {"C:x.txt:stream", false},
+      {"\\\\srv\\sh.txt\\f", false},   {"song.txt ", false},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.Path);
-    EXPECT_EQ(ExtensionOf(c.Path), c.Extension);
+    SCOPED_TRACE(c.Name);
+    const auto tip = ComposeTip(dir.Write(c.Name, "hello\n"));
+    EXPECT_TRUE(tip.Completed);
+    EXPECT_EQ(tip.Text, c.Served ? lines : "");
   }
 }
 

@@ -7,15 +7,19 @@
 #include <functional>
 
 #include "tests/LnkBuilder.h"
+#include "tests/LnkDecoded.h"
 
 namespace peekwell::platform {
 namespace {
 
 using test::TByteVec;
 
+using test::DecodeLnk;
+using TLnkFile = test::TLnkDecoded;
+
 TLnkFile Parsed(const TByteVec &Bytes) {
   TLnkFile link;
-  EXPECT_TRUE(ParseLnkFile(Bytes, link));
+  EXPECT_TRUE(DecodeLnk(Bytes, link));
   return link;
 }
 
@@ -39,17 +43,15 @@ test::TLnk FullLink() {
 
 TEST(LnkFile, ReadsEveryPartOfAFullLink) {
   const auto link = Parsed(test::LnkFile(FullLink()));
-  EXPECT_EQ(link.IdListPath, "C:\\Tools\\app.exe");
-  EXPECT_EQ(link.LocalPath, "C:\\Tools\\app.exe");
   EXPECT_EQ(link.Description, "Runs the app");
   EXPECT_EQ(link.WorkingDir, "C:\\Work");
   EXPECT_EQ(link.Arguments, "--verbose");
   EXPECT_EQ(link.IconLocation, "C:\\Tools\\app.exe");
-  EXPECT_EQ(link.EnvironmentTarget, "%ProgramFiles%\\app.exe");
   EXPECT_EQ(link.IconIndex, 2);
   EXPECT_EQ(link.ShowCommand, 3u);
   EXPECT_EQ(link.HotKey, 0x0641);
-  EXPECT_EQ(LnkTargetPath(link, true), "C:\\Tools\\app.exe");
+  EXPECT_EQ(link.UncTargetPath, "C:\\Tools\\app.exe");
+  EXPECT_EQ(link.TargetPath, "C:\\Tools\\app.exe");
 }
 
 TEST(LnkFile, TargetPathSources) {
@@ -132,8 +134,8 @@ TEST(LnkFile, TargetPathSources) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     const auto link = Parsed(test::LnkFile(c.Link));
-    EXPECT_EQ(LnkTargetPath(link, true), c.UncPriority);
-    EXPECT_EQ(LnkTargetPath(link, false), c.Plain);
+    EXPECT_EQ(link.UncTargetPath, c.UncPriority);
+    EXPECT_EQ(link.TargetPath, c.Plain);
   }
 }
 
@@ -157,7 +159,7 @@ TEST(LnkFile, LongNamesOfEveryExtensionVersion) {
                                                   .Type = c.Type,
                                                   .ExtensionVersion = c.Version,
                                                   .ExtensionSignature = c.Signature}})}));
-    EXPECT_EQ(link.IdListPath, c.Path);
+    EXPECT_EQ(link.TargetPath, c.Path);  // the ID list is the only target
   }
 }
 
@@ -178,7 +180,7 @@ TEST(LnkFile, ExtraDataMayEndWithoutTerminalBlock) {
   TByteVec blocks = test::OtherBlock(0xA0000003, 0x58);
   test::Put(blocks, test::EnvironmentBlock("%A%", u"%A%"));
   const auto link = Parsed(test::LnkFile({.ExtraData = blocks}));
-  EXPECT_EQ(link.EnvironmentTarget, "%A%");
+  EXPECT_EQ(link.TargetPath, "%A%");  // the environment block is the only target
 }
 
 // Every damaged form gives a failure and a cleared record.
@@ -239,9 +241,9 @@ TEST(LnkFile, DamagedLinksFail) {
     c.Mutate(bytes);
     TLnkFile link;
     link.Arguments = "stale";
-    EXPECT_FALSE(ParseLnkFile(bytes, link));
+    EXPECT_FALSE(DecodeLnk(bytes, link));
     EXPECT_EQ(link.Arguments, "");
-    EXPECT_EQ(LnkTargetPath(link, true), "");
+    EXPECT_EQ(link.UncTargetPath, "");
   }
 }
 
@@ -252,7 +254,7 @@ TEST(LnkFile, EveryTruncationFailsButAtABlockBoundary) {
     SCOPED_TRACE(n);
     TLnkFile link;
     const bool boundary = n == extra || n == base.size() - 4;
-    EXPECT_EQ(ParseLnkFile(TBytes(base.data(), n), link), boundary);
+    EXPECT_EQ(DecodeLnk(TBytes(base.data(), n), link), boundary);
   }
 }
 
@@ -260,15 +262,15 @@ TEST(LnkFile, CountsFromTheFileAreCapped) {
   // More ID list items than any path has: refused, not walked.
   std::vector<TByteVec> items(600, TByteVec{0x00});
   TLnkFile link;
-  EXPECT_FALSE(ParseLnkFile(test::LnkFile({.IdList = test::IdList(items)}), link));
+  EXPECT_FALSE(DecodeLnk(test::LnkFile({.IdList = test::IdList(items)}), link));
   std::vector<TByteVec> fewer(100, TByteVec{0x00});
-  EXPECT_TRUE(ParseLnkFile(test::LnkFile({.IdList = test::IdList(fewer)}), link));
+  EXPECT_TRUE(DecodeLnk(test::LnkFile({.IdList = test::IdList(fewer)}), link));
   // A run of minimal extra blocks longer than the cap.
   TByteVec blocks;
   for (int i = 0; i < 65; ++i) test::Put(blocks, test::OtherBlock(0xA0000099, 0));
-  EXPECT_FALSE(ParseLnkFile(test::LnkFile({.ExtraData = blocks}), link));
+  EXPECT_FALSE(DecodeLnk(test::LnkFile({.ExtraData = blocks}), link));
   blocks.resize(8 * 64);
-  EXPECT_TRUE(ParseLnkFile(test::LnkFile({.ExtraData = blocks}), link));
+  EXPECT_TRUE(DecodeLnk(test::LnkFile({.ExtraData = blocks}), link));
 }
 
 }  // namespace

@@ -13,6 +13,10 @@
 #include "tests/LnkBuilder.h"
 
 namespace peekwell {
+
+// How a failed expectation shows a text.
+void PrintTo(const TShellText &Text, std::ostream *Out) { *Out << '"' << Text.View() << '"'; }
+
 namespace {
 
 using test::TByteVec;
@@ -47,8 +51,9 @@ TEST(PathParts, FileNameAndFolder) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Path);
-    EXPECT_EQ(PathFileNamePart(c.Path), c.FileName);
-    EXPECT_EQ(PathFolderPart(c.Path), c.Folder);
+    const TPathParts parts = SplitPath(c.Path);
+    EXPECT_EQ(parts.FileName, c.FileName);
+    EXPECT_EQ(parts.Folder, c.Folder);
   }
 }
 

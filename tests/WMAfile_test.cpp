@@ -580,29 +580,23 @@ TEST(WMAfile, LeavesTheFileAsItWas) {
 }
 
 // The decoders on memory.
-TEST(WMAfile, StringRead) {
+TEST(WMAfile, StoredText) {
+  // The units of an ASF string of Length bytes: an odd last byte and the
+  // units past 250 are left out.
   struct Case {
     std::size_t Length;
-    std::size_t Available;
-    std::size_t Units;     // code units returned
-    std::size_t Consumed;  // bytes the reader moved on; 0 with Ok() false
+    std::size_t Units;  // code units kept
   } cases[] = {
-      {0, 0, 0, 0},         {1, 1, 0, 1},         {2, 2, 1, 2},         {3, 3, 1, 3},
-      {500, 500, 250, 500}, {501, 501, 250, 501}, {600, 600, 250, 600}, {65535, 65535, 250, 65535},
-      {4, 3, 0, 0},      // cut short
-      {600, 599, 0, 0},  // cut in the skipped part
+      {0, 0}, {1, 0}, {2, 1}, {3, 1}, {500, 250}, {501, 250}, {600, 250}, {65535, 250},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Length << " of " << c.Available);
+    SCOPED_TRACE(c.Length);
     TByteVec data;
-    for (std::size_t i = 0; i < c.Available; ++i) data.push_back(static_cast<std::uint8_t>(i % 7));
-    TByteReader r(data);
-    const auto s = wma::ReadString(r, c.Length);
+    for (std::size_t i = 0; i < c.Length; ++i) data.push_back(static_cast<std::uint8_t>(i % 7));
+    TWmaText text;
+    text.Assign(data);
+    const auto s = text.View();
     EXPECT_EQ(s.size(), c.Units);
-    EXPECT_EQ(r.Ok(), c.Consumed == c.Length);
-    if (r.Ok()) {
-      EXPECT_EQ(r.Position(), c.Consumed);
-    }
     for (std::size_t i = 0; i < s.size(); ++i)
       ASSERT_EQ(s[i], static_cast<char16_t>((2 * i) % 7 | ((2 * i + 1) % 7) << 8));
   }

@@ -185,17 +185,6 @@ class TTextOut {
   char FLast = 0;
 };
 
-// A text decoded whole into a string.
-template <typename TPut>
-std::string Decoded(TPut Put) {
-  TTextOut count({});
-  Put(count);
-  std::string text(count.Length(), '\0');
-  TTextOut out(text);
-  Put(out);
-  return text;
-}
-
 // ---- Link target ID list ------------------------------------------------
 
 // The long name of a file entry item, else its primary name; empty when the
@@ -481,38 +470,6 @@ std::size_t LnkIconLocationInto(const TLnkParts &Link, std::span<char> Buffer) {
   TTextOut out(Buffer);
   PutIconLocation(Link, out);
   return out.Length();
-}
-
-bool ParseLnkFile(TBytes Data, TLnkFile &Link) {
-  Link = TLnkFile{};
-  TLnkParts parts;
-  if (!ParseLnkParts(Data, parts)) return false;
-  try {
-    auto text = [](const TLnkText &Text) { return Decoded([&](TTextOut &Out) { Out.Put(Text); }); };
-    Link.LinkFlags = parts.LinkFlags;
-    Link.IconIndex = parts.IconIndex;
-    Link.ShowCommand = parts.ShowCommand;
-    Link.HotKey = parts.HotKey;
-    Link.IdListPath = Decoded([&](TTextOut &Out) { PutIdListPath(parts.IdList, Out); });
-    Link.LocalPath = Decoded([&](TTextOut &Out) { PutLocalPath(parts, Out); });
-    Link.Description = text(parts.Description);
-    Link.RelativePath = text(parts.RelativePath);
-    Link.WorkingDir = text(parts.WorkingDir);
-    Link.Arguments = text(parts.Arguments);
-    Link.IconLocation = text(parts.IconLocation);
-    Link.EnvironmentTarget = text(EnvironmentTarget(parts.EnvironmentBlock));
-    Link.IconEnvironmentTarget = text(EnvironmentTarget(parts.IconEnvironmentBlock));
-    Link.TargetPath = Decoded([&](TTextOut &Out) { PutTargetPath(parts, false, Out); });
-    Link.UncTargetPath = Decoded([&](TTextOut &Out) { PutTargetPath(parts, true, Out); });
-    return true;
-  } catch (...) {
-    Link = TLnkFile{};
-    return false;
-  }
-}
-
-const std::string &LnkTargetPath(const TLnkFile &Link, bool UncPriority) {
-  return UncPriority ? Link.UncTargetPath : Link.TargetPath;
 }
 
 }  // namespace peekwell::platform
