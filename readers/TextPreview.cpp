@@ -1,6 +1,7 @@
 #include "readers/TextPreview.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/ByteScan.h"
 
@@ -45,10 +46,8 @@ std::size_t PreviewLineViewsInto(std::string_view Head,
 }
 
 bool TTextPreview::Analyze(const platform::TFilePath &FileName) {
-  // The head is the source's block: the one read takes what the file holds
-  // of it, straight into the head.
-  return AnalyzeFile(*this, FileName, platform::TShare::ReadWrite,
-                     std::span(reinterpret_cast<std::uint8_t *>(FHead.data()), FHead.size()));
+  // Blocks of the head's size: the one read takes no more than is kept.
+  return AnalyzeFile(*this, FileName, platform::TShare::ReadWrite, PreviewBytes);
 }
 
 bool TTextPreview::Analyze(TByteSource &Source) {
@@ -57,8 +56,7 @@ bool TTextPreview::Analyze(TByteSource &Source) {
     TBytes head;
     if (Source.Read(0, PreviewBytes, head) && !head.empty()) {
       const std::size_t n = std::min(head.size(), FHead.size());
-      const auto *own = reinterpret_cast<const std::uint8_t *>(FHead.data());
-      if (head.data() != own) std::copy_n(head.begin(), n, FHead.begin());
+      std::memcpy(FHead.data(), head.data(), n);
       FLineCount = PreviewLineViewsInto(std::string_view(FHead.data(), n), FLines);
     }
     return true;

@@ -55,8 +55,7 @@ TEST(TextPreview, Rules) {
     std::string text = "stale";
     ComposeTextPreviewTip(path, text);
     EXPECT_EQ(text, c.Tip);
-    // Read from memory, the same bytes give the same lines (the file's read
-    // lands in the head itself, the memory's is copied into it).
+    // Read from memory, the same bytes give the same lines.
     TTextPreview fromFile, fromMemory;
     ASSERT_TRUE(fromFile.Analyze(path));
     TMemorySource memory(AsBytes(c.Content));
