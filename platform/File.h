@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -110,17 +109,15 @@ class TFile {
 // denied"); empty when it opens. For messages only: the open is not counted.
 std::string OpenFailure(const TFilePath &Path);
 
-// Per-thread counts of what the file layer did, for tests of bounded work.
-struct TFileCounters {
-  std::uint64_t Opens = 0;
-  std::uint64_t ReadCalls = 0;
-  std::uint64_t BytesRead = 0;
-};
-TFileCounters FileCounters();
-void ResetFileCounters();
-
-// For tests: a function run before every read this thread makes, so a test
-// can change a file between the reads of one analysis. Empty to remove.
-void SetReadHook(std::function<void()> Hook);
+// How this thread's last TFile::Open went, kept as the system keeps a
+// thread's last error code: NotTried until the first open, and again after
+// ForgetLastOpen().
+enum class TOpenOutcome { NotTried, Opened, Failed };
+TOpenOutcome LastOpenOutcome();
+void ForgetLastOpen();
+// Why this thread's last open failed, worded as OpenFailure words it, Path
+// being the path that open was given; empty unless LastOpenOutcome() is
+// Failed. Opens nothing.
+std::string LastOpenFailure(const TFilePath &Path);
 
 }  // namespace peekwell::platform

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "tests/ApeTagBuilder.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/FileCounters.h"
 #include "tests/Id3Builders.h"
 #include "tests/TestUtil.h"
 

@@ -12,6 +12,7 @@
 
 #include "compose/Compose.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {

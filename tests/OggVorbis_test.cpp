@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "tests/OggVorbisBuilders.h"
 #include "tests/TestUtil.h"
 

@@ -4,10 +4,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <thread>
 #include <tuple>
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "platform/Unicode.h"
 #include "platform/linux/MemoryFile.h"
 #include "tests/TestUtil.h"
@@ -164,10 +166,24 @@ TEST(File, OpenFailureSaysWhy) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Path.Ansi());
     EXPECT_EQ(OpenFailure(c.Path), c.Why);
+    // An open keeps its outcome, and a failure its reason, for this thread.
+    ForgetLastOpen();
+    EXPECT_EQ(LastOpenOutcome(), TOpenOutcome::NotTried);
+    EXPECT_EQ(TFile().Open(c.Path), c.Why.empty());
+    EXPECT_EQ(LastOpenOutcome(), c.Why.empty() ? TOpenOutcome::Opened : TOpenOutcome::Failed);
+    EXPECT_EQ(LastOpenFailure(c.Path), c.Why);
   }
+  // Asking why opens nothing, and leaves the last outcome as it was.
+  ResetFileCounters();
+  OpenFailure((dir.Path() / "missing.txt").string());
+  EXPECT_EQ(FileCounters().Opens, 0u);
+  EXPECT_EQ(LastOpenOutcome(), TOpenOutcome::Failed);
+  EXPECT_EQ(LastOpenFailure(file), "No such file or directory");
   ResetFileCounters();
   OpenFailure(file);
   EXPECT_EQ(FileCounters().Opens, 0u);
+  // Another thread's opens are its own.
+  std::thread([] { EXPECT_EQ(LastOpenOutcome(), TOpenOutcome::NotTried); }).join();
 }
 
 TEST(File, CountsOpensAndReads) {

@@ -9,6 +9,7 @@
 
 #include "compose/Compose.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "platform/ShellLink.h"
 #include "tests/LnkBuilder.h"
 

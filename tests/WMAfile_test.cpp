@@ -7,6 +7,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "tests/AsfWriter.h"
 #include "tests/TestUtil.h"
 

@@ -55,27 +55,10 @@ bool IsDirectory(const TFilePath &Path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-}  // namespace
-
-bool TFile::Open(const TFilePath &Path, TShare Share) {
-  Close();
-  const DWORD share =
-      Share == TShare::Read ? FILE_SHARE_READ : (FILE_SHARE_READ | FILE_SHARE_WRITE);
-  HANDLE h = OpenDiskFile(Path, share);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  FHandle = h;
-  ++MutableFileCounters().Opens;
-  return true;
-}
-
-std::string OpenFailure(const TFilePath &Path) {
-  HANDLE h = OpenDiskFile(Path, FILE_SHARE_READ | FILE_SHARE_WRITE);
-  if (h != INVALID_HANDLE_VALUE) {
-    ::CloseHandle(h);
-    return {};
-  }
-  const DWORD error = ::GetLastError();
-  switch (error) {
+// Why an open of Path failed, from the system's code: in the C library's
+// words where it has them.
+std::string Worded(DWORD Error, const TFilePath &Path) {
+  switch (Error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
@@ -89,8 +72,39 @@ std::string OpenFailure(const TFilePath &Path) {
       // What CreateFile says for a directory, too.
       return IsDirectory(Path) ? "Is a directory" : "Permission denied";
     default:
-      return "Cannot be opened (error " + std::to_string(error) + ")";
+      return "Cannot be opened (error " + std::to_string(Error) + ")";
   }
+}
+
+}  // namespace
+
+bool TFile::Open(const TFilePath &Path, TShare Share) {
+  Close();
+  const DWORD share =
+      Share == TShare::Read ? FILE_SHARE_READ : (FILE_SHARE_READ | FILE_SHARE_WRITE);
+  HANDLE h = OpenDiskFile(Path, share);
+  if (h == INVALID_HANDLE_VALUE) {
+    NoteOpen(::GetLastError());
+    return false;
+  }
+  FHandle = h;
+  ++MutableFileCounters().Opens;
+  NoteOpen(0);
+  return true;
+}
+
+std::string OpenFailure(const TFilePath &Path) {
+  HANDLE h = OpenDiskFile(Path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  if (h != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(h);
+    return {};
+  }
+  return Worded(::GetLastError(), Path);
+}
+
+std::string LastOpenFailure(const TFilePath &Path) {
+  if (LastOpenOutcome() != TOpenOutcome::Failed) return {};
+  return Worded(static_cast<DWORD>(LastOpenError()), Path);
 }
 
 bool TFile::IsOpen() const { return FHandle != nullptr; }
