@@ -47,11 +47,13 @@ std::size_t ExtensionStart(std::string_view Path) {
 // other is none of them, and one of four is lowered in a buffer of its own
 // and compared as four bytes.
 constexpr std::size_t ServedLength = 4;
-static_assert([] {
-  for (const auto &row : ServedKinds)
-    if (row.Extension.size() != ServedLength) return false;
-  return true;
-}());
+static_assert(
+    [] {
+      for (const auto &row : ServedKinds)
+        if (row.Extension.size() != ServedLength) return false;
+      return true;
+    }(),
+    "the dispatch compares four bytes: every served extension must be four bytes long");
 
 TComposer ComposerOf(std::string_view Path) {
   const std::size_t start = ExtensionStart(Path);

@@ -14,8 +14,10 @@ namespace {
 constexpr std::int64_t EndBlockBytes = 8192;
 // Items that lie further back are read in blocks of this size.
 constexpr std::int64_t ItemBlockBytes = 4096;
-static_assert(ItemBlockBytes >= static_cast<std::int64_t>(ApeItemHeadBytes));
-static_assert(EndBlockBytes >= ID3v1Bytes + ApeFooterBytes);
+static_assert(ItemBlockBytes >= static_cast<std::int64_t>(ApeItemHeadBytes),
+              "an item's head fits in one block of the item walk");
+static_assert(EndBlockBytes >= ID3v1Bytes + ApeFooterBytes,
+              "the end block holds an ID3v1 tag and the APE footer before it");
 
 // Version numbers above this one store UTF-8 values (APEv2).
 constexpr std::int32_t LastSingleByteVersion = 1000;
