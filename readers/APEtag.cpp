@@ -214,14 +214,14 @@ bool TAPEtag::Read(TByteSource &Source) {
 }
 
 void TAPEtag::Fill(const TApeValues &Values) {
-  FTag.Title = Values[apeslot::Title];
-  FTag.Artist = Values[apeslot::Artist];
-  FTag.Album = Values[apeslot::Album];
-  FTag.Track = TrackNumber(Values[apeslot::Track]);
-  FTag.Year = Values[apeslot::Year];
-  FTag.Genre = Values[apeslot::Genre];
-  FTag.Comment = Values[apeslot::Comment];
-  FCopyrightMessage = Values[apeslot::Copyright];
+  FTag.Title = Values[SlotTitle];
+  FTag.Artist = Values[SlotArtist];
+  FTag.Album = Values[SlotAlbum];
+  FTag.Track = TrackNumber(Values[SlotTrack]);
+  FTag.Year = Values[SlotYear];
+  FTag.Genre = Values[SlotGenre];
+  FTag.Comment = Values[SlotComment];
+  FCopyrightMessage = Values[ApeSlotCopyright];
 }
 
 }  // namespace peekwell

@@ -172,13 +172,13 @@ std::size_t FindCommentHeader(TBytes Window) {
 void StoreCommentText(const std::string &Text, TCommentTexts &Texts) {
   const auto eq = Text.find('=');
   if (eq == std::string::npos) {
-    if (Texts[VendorText].empty()) Texts[VendorText] = Text;
+    if (Texts[SlotVendor].empty()) Texts[SlotVendor] = Text;
     return;
   }
   std::string name = Text.substr(0, eq);
   std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
   for (std::size_t k = 0; k < FieldNames.size(); ++k)
-    if (name == FieldNames[k]) Texts[k + 1] = Text.substr(eq + 1);
+    if (name == FieldNames[k]) Texts[k] = Text.substr(eq + 1);
 }
 
 void DecodeComments(TByteSource &Source, std::int64_t Start, TCommentTexts &Texts) {
@@ -324,14 +324,14 @@ bool TOggVorbis::Read(TByteSource &Source) {
     DecodeComments(Source, start + static_cast<std::int64_t>(at), info.Texts);
   else if (head.size() >= CommentWindowBytes)
     DecodeCommentsAcrossPages(Source, start, info.Texts);
-  FTag.Title = DecodeUTF8(info.Texts[TitleText]);
-  FTag.Artist = DecodeUTF8(info.Texts[ArtistText]);
-  FTag.Album = DecodeUTF8(info.Texts[AlbumText]);
-  FTag.Year = DecodeUTF8(info.Texts[DateText]);
-  FTag.Genre = DecodeUTF8(info.Texts[GenreText]);
-  FTag.Comment = DecodeUTF8(info.Texts[CommentText]);
-  FVendor = DecodeUTF8(info.Texts[VendorText]);
-  FTag.Track = TrackNumber(Trim(info.Texts[TrackText]));
+  FTag.Title = DecodeUTF8(info.Texts[SlotTitle]);
+  FTag.Artist = DecodeUTF8(info.Texts[SlotArtist]);
+  FTag.Album = DecodeUTF8(info.Texts[SlotAlbum]);
+  FTag.Year = DecodeUTF8(info.Texts[SlotYear]);
+  FTag.Genre = DecodeUTF8(info.Texts[SlotGenre]);
+  FTag.Comment = DecodeUTF8(info.Texts[SlotComment]);
+  FVendor = DecodeUTF8(info.Texts[SlotVendor]);
+  FTag.Track = TrackNumber(Trim(info.Texts[SlotTrack]));
 
   // The end search reads, in one block, just the windows that lie inside
   // the file.

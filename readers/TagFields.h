@@ -2,10 +2,26 @@
 // audio tip shows of a tag.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace peekwell {
+
+// The shared fields as positions in a tag reader's tables (its field names,
+// its values as read): one order for every format, ID3v2 frames, APE items,
+// Vorbis comments and ASF descriptors alike. A format's own fields follow
+// from TagSlotCount on.
+enum TTagSlot : std::size_t {
+  SlotTitle,
+  SlotArtist,
+  SlotAlbum,
+  SlotTrack,
+  SlotYear,
+  SlotGenre,
+  SlotComment,
+  TagSlotCount
+};
 
 // Texts in the ANSI code page, trimmed as each format's rules say. Year is
 // the Vorbis comment DATE in an Ogg Vorbis file. A reader resets it as a

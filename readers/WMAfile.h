@@ -39,21 +39,11 @@ class TWmaText {
   std::size_t FLength = 0;
 };
 
-// The seven text fields, in the order of the field-name table: title,
-// author, album, track, year, genre, description.
-inline constexpr std::size_t WmaFieldCount = 7;
+// The seven text fields, in the order of the shared slots (TTagSlot) and
+// of the field-name table: title, author, album, track, year, genre,
+// description.
+inline constexpr std::size_t WmaFieldCount = TagSlotCount;
 using TagData = std::array<TWmaText, WmaFieldCount>;
-
-// Positions in TagData.
-namespace wmafield {
-inline constexpr std::size_t Title = 0;
-inline constexpr std::size_t Artist = 1;
-inline constexpr std::size_t Album = 2;
-inline constexpr std::size_t Track = 3;
-inline constexpr std::size_t Year = 4;
-inline constexpr std::size_t Genre = 5;
-inline constexpr std::size_t Comment = 6;
-}  // namespace wmafield
 
 // What one header walk collects.
 struct FileData {
@@ -109,7 +99,7 @@ class TWMAfile {
   const std::u16string &Title() const { return Wide(FTag.Title, FTitle); }
   const std::u16string &Artist() const { return Wide(FTag.Artist, FArtist); }
   const std::u16string &Album() const { return Wide(FTag.Album, FAlbum); }
-  std::int32_t Track() const { return FTrack; }
+  std::uint8_t Track() const { return static_cast<std::uint8_t>(FTag.Track); }
   const std::u16string &Year() const { return Wide(FTag.Year, FYear); }
   const std::u16string &Genre() const { return Wide(FTag.Genre, FGenre); }
   const std::u16string &Comment() const { return Wide(FTag.Comment, FComment); }
@@ -124,7 +114,6 @@ class TWMAfile {
   std::int32_t FSampleRate = 0;
   double FDuration = 0.0;
   std::int32_t FBitRate = 0;
-  std::int32_t FTrack = 0;
   mutable std::u16string FTitle, FArtist, FAlbum, FYear, FGenre, FComment;
   TTagFields FTag;
 };

@@ -291,14 +291,14 @@ TEST(DecodeComments, EndsQuietlyKeepingWhatWasRead) {
     ogg::TCommentTexts texts;
     TMemorySource source(data);
     ogg::DecodeComments(source, 100, texts);
-    EXPECT_EQ(texts[ogg::VendorText], "Vend");
-    EXPECT_EQ(texts[ogg::TitleText], c.Title);
-    EXPECT_EQ(texts[ogg::ArtistText], c.Artist);
+    EXPECT_EQ(texts[ogg::SlotVendor], "Vend");
+    EXPECT_EQ(texts[SlotTitle], c.Title);
+    EXPECT_EQ(texts[SlotArtist], c.Artist);
   }
   ogg::TCommentTexts texts;
   TMemorySource empty(TBytes{});
   ogg::DecodeComments(empty, 0, texts);
-  EXPECT_EQ(texts[ogg::VendorText], "");
+  EXPECT_EQ(texts[ogg::SlotVendor], "");
 }
 
 TEST(DecodeComments, StopsAtTheBoundOnTheHeaderSize) {
@@ -319,8 +319,8 @@ TEST(DecodeComments, StopsAtTheBoundOnTheHeaderSize) {
     ogg::TCommentTexts texts;
     TMemorySource source(data);
     ogg::DecodeComments(source, 0, texts);
-    EXPECT_EQ(texts[ogg::TitleText], "long" + std::string(250 - 10, 'x'));
-    EXPECT_EQ(texts[ogg::ArtistText], past == 0 ? "y" : "");
+    EXPECT_EQ(texts[SlotTitle], "long" + std::string(250 - 10, 'x'));
+    EXPECT_EQ(texts[SlotArtist], past == 0 ? "y" : "");
   }
 }
 

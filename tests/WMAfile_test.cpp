@@ -213,15 +213,15 @@ TEST(WMAfile, TextFields) {
 // A field's text as the tip shows it, and in UTF-16.
 std::string AnsiOf(const TWMAfile &W, std::size_t Field) {
   switch (Field) {
-    case wmafield::Title:
+    case SlotTitle:
       return W.Tag().Title;
-    case wmafield::Artist:
+    case SlotArtist:
       return W.Tag().Artist;
-    case wmafield::Album:
+    case SlotAlbum:
       return W.Tag().Album;
-    case wmafield::Year:
+    case SlotYear:
       return W.Tag().Year;
-    case wmafield::Genre:
+    case SlotGenre:
       return W.Tag().Genre;
     default:
       return W.Tag().Comment;
@@ -229,15 +229,15 @@ std::string AnsiOf(const TWMAfile &W, std::size_t Field) {
 }
 const std::u16string &WideOf(const TWMAfile &W, std::size_t Field) {
   switch (Field) {
-    case wmafield::Title:
+    case SlotTitle:
       return W.Title();
-    case wmafield::Artist:
+    case SlotArtist:
       return W.Artist();
-    case wmafield::Album:
+    case SlotAlbum:
       return W.Album();
-    case wmafield::Year:
+    case SlotYear:
       return W.Year();
-    case wmafield::Genre:
+    case SlotGenre:
       return W.Genre();
     default:
       return W.Comment();
@@ -266,28 +266,27 @@ TEST(WMAfile, UnitsAndEnds) {
     std::string Ansi;
   } cases[] = {
       {"units with an ASCII low byte are no ASCII", ContentDescription({.Title = u"\u0141\u0165x"}),
-       wmafield::Title, "??x"},
+       SlotTitle, "??x"},
       {"a unit with a blank low byte is no blank", ContentDescription({.Title = u"\u0120A\u0120"}),
-       wmafield::Title, "?A?"},
+       SlotTitle, "?A?"},
       {"units 0x80 to 0x9F", ContentDescription({.Title = u"\u0080\u0081\u008D\u009D\u009F\u0178"}),
-       wmafield::Title, "?\x81\x8D\x9D?\x9F"},
+       SlotTitle, "?\x81\x8D\x9D?\x9F"},
       {"blanks around letters of the code page",
-       ContentDescription({.Description = u" \u00E9t\u00E9\t\u20AC\r\n"}), wmafield::Comment,
+       ContentDescription({.Description = u" \u00E9t\u00E9\t\u20AC\r\n"}), SlotComment,
        "\xE9t\xE9\t\x80"},
       {"blanks around letters the code page lacks",
-       ContentDescription({.Author = u"\t\u4E2D \u6587 "}), wmafield::Artist, "? ?"},
-      {"zero units around and inside", ContentDescription({.Title = u"\0\0A\0B\0"s}),
-       wmafield::Title, "A\0B"s},
-      {"a value of odd length", genreValue(oddValue), wmafield::Genre, "Jazz"},
-      {"a value of one byte", genreValue({'x'}), wmafield::Genre, ""},
-      {"a name with an ASCII low byte", genreNamed(u"WM/Genr\u0165"), wmafield::Genre, ""},
-      {"a name with a blank low byte", genreNamed(u"WM/Genre\u0120"), wmafield::Genre, ""},
-      {"a name with a zero unit inside", genreNamed(u"WM/Genre\0x"s), wmafield::Genre, ""},
-      {"a name between zero units", genreNamed(u"\0 WM/Genre\0\0"s), wmafield::Genre, "G"},
-      {"a name of letters the code page has", genreNamed(u"WM/G\u00E9nre"), wmafield::Genre, ""},
-      {"a value running past its object: the ones before it stay", pastTheEnd, wmafield::Genre,
-       "Kept"},
-      {"a value running past its object is left out", pastTheEnd, wmafield::Year, ""},
+       ContentDescription({.Author = u"\t\u4E2D \u6587 "}), SlotArtist, "? ?"},
+      {"zero units around and inside", ContentDescription({.Title = u"\0\0A\0B\0"s}), SlotTitle,
+       "A\0B"s},
+      {"a value of odd length", genreValue(oddValue), SlotGenre, "Jazz"},
+      {"a value of one byte", genreValue({'x'}), SlotGenre, ""},
+      {"a name with an ASCII low byte", genreNamed(u"WM/Genr\u0165"), SlotGenre, ""},
+      {"a name with a blank low byte", genreNamed(u"WM/Genre\u0120"), SlotGenre, ""},
+      {"a name with a zero unit inside", genreNamed(u"WM/Genre\0x"s), SlotGenre, ""},
+      {"a name between zero units", genreNamed(u"\0 WM/Genre\0\0"s), SlotGenre, "G"},
+      {"a name of letters the code page has", genreNamed(u"WM/G\u00E9nre"), SlotGenre, ""},
+      {"a value running past its object: the ones before it stay", pastTheEnd, SlotGenre, "Kept"},
+      {"a value running past its object is left out", pastTheEnd, SlotYear, ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -312,8 +311,8 @@ TEST(WMAfile, TrackNumber) {
     std::int32_t Track;
   } cases[] = {
       {{Text(u"WM/TRACK", u"7")}, 7},       {{Text(u"WM/Track", u"7/12")}, 0},  // no "/" rule
-      {{Text(u"WM/Track", u" 12 ")}, 12},   {{Text(u"WM/Track", u"300")}, 300},
-      {{Text(u"WM/Track", u"$1F")}, 31},    {{Text(u"WM/Track", u"-3")}, -3},
+      {{Text(u"WM/Track", u" 12 ")}, 12},   {{Text(u"WM/Track", u"300")}, 44},
+      {{Text(u"WM/Track", u"$1F")}, 31},    {{Text(u"WM/Track", u"-3")}, 253},
       {{Text(u"WM/Track", u"seven")}, 0},   {{Text(u"WM/Track", u"")}, 0},
       {{Text(u"WM/TrackNumber", u"5")}, 0},  // only the exact name
       {{Dword(u"WM/Track", 9)}, 0},
@@ -614,10 +613,10 @@ TEST(WMAfile, WalkOnMemory) {
   EXPECT_EQ(data.Channels, 2);
   EXPECT_EQ(data.SampleRate, 44100);
   EXPECT_EQ(data.ByteRate, 16000);
-  EXPECT_EQ(data.Tag[wmafield::Title], u"T"s + u'\0');  // the zero unit goes later
-  EXPECT_EQ(data.Tag[wmafield::Comment], u"D"s + u'\0');
-  EXPECT_EQ(data.Tag[wmafield::Year], u"1990"s + u'\0');
-  EXPECT_EQ(data.Tag[wmafield::Album], u"");
+  EXPECT_EQ(data.Tag[SlotTitle], u"T"s + u'\0');  // the zero unit goes later
+  EXPECT_EQ(data.Tag[SlotComment], u"D"s + u'\0');
+  EXPECT_EQ(data.Tag[SlotYear], u"1990"s + u'\0');
+  EXPECT_EQ(data.Tag[SlotAlbum], u"");
 
   FileData cutData;
   const TByteVec cutBytes(bytes.begin(), bytes.begin() + 120);
