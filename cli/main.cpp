@@ -151,6 +151,12 @@ int main(int argc, char **argv) {
       } else if (arguments.Is(k, "--version")) {
         std::printf("peekwell %s\n", PEEKWELL_VERSION);
         return 0;
+      } else if (arguments.Is(k, "--list-kinds")) {
+        // Not in the usage text: the served extensions, one a line, for the
+        // scripts that test and measure every kind.
+        for (const auto &kind : ServedKinds)
+          std::printf("%.*s\n", static_cast<int>(kind.Extension.size()), kind.Extension.data());
+        return 0;
       } else {
         return UsageError("unknown option " + arguments.Utf8(k));
       }

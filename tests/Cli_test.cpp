@@ -56,6 +56,17 @@ TEST_F(CliTest, JsonModeOneObjectPerLine) {
                        Missing + "\", \"result\": \"E_NOTIMPL\", \"tip\": \"\"}\n");
 }
 
+TEST_F(CliTest, ListKindsNamesEveryServedExtension) {
+  // For the scripts: one extension a line, in the table's order, and
+  // nothing of it in the usage text.
+  std::string expected;
+  for (const auto &kind : ServedKinds) expected += std::string(kind.Extension) + "\n";
+  const auto r = RunPeekwell("--list-kinds");
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Out, expected);
+  EXPECT_EQ(RunPeekwell("--help").Out.find("list-kinds"), std::string::npos);
+}
+
 TEST_F(CliTest, ExitStatus) {
   struct Case {
     std::string Args;

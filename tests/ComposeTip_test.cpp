@@ -34,15 +34,13 @@ TEST(ComposeTip, TheExtensionIsFromTheLastDotAfterTheLastSeparator) {
 }
 
 TEST(ComposeTip, EveryKindIsDispatchedWhateverTheCaseOfItsExtension) {
-  // The sixteen extensions, listed here on their own: each fixture file of
-  // that kind, copied under an upper-case and a mixed-case name, gives the
-  // tip the fixture table expects.
-  const std::vector<std::string> extensions = {".mp3", ".wav", ".wma", ".ogg", ".ape", ".txt",
-                                               ".ini", ".bat", ".log", ".diz", ".que", ".bak",
-                                               ".lnk", ".exe", ".dll", ".ocx"};
+  // Every served extension: a fixture file of that kind, copied under an
+  // upper-case and a mixed-case name, gives the tip the fixture table
+  // expects.
   const auto rows = fixtures::LoadFixtureTable(test::SourceDir());
   test::TTempDir dir;
-  for (const auto &ext : extensions) {
+  for (const auto &kind : ServedKinds) {
+    const std::string ext(kind.Extension);
     SCOPED_TRACE(ext);
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const fixtures::TFixture &f) {
       return std::filesystem::path(f.Path).extension() == ext;

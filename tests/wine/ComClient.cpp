@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "compose/Compose.h"
 #include "tests/FixtureTable.h"
 
 namespace {
@@ -173,10 +174,6 @@ std::string Describe(const TTip &Tip) {
   return text;
 }
 
-constexpr const wchar_t *HandlerExtensions[] = {
-    L".mp3", L".wav", L".wma", L".ogg", L".ape", L".txt", L".ini", L".log",
-    L".diz", L".exe", L".dll", L".ocx", L".bak", L".que", L".lnk", L".bat"};
-
 std::wstring HandlerValue(const std::wstring &Extension) {
   const std::wstring key = Extension + L"\\shellex\\{00021500-0000-0000-C000-000000000046}";
   wchar_t data[256] = {};
@@ -191,9 +188,12 @@ std::wstring HandlerValue(const std::wstring &Extension) {
 bool FindClass(CLSID &Class) {
   const std::wstring text = HandlerValue(L".txt");
   Check(!text.empty(), "the .txt handler key names a class");
-  for (const wchar_t *ext : HandlerExtensions)
-    Check(HandlerValue(ext) == text, "every handler key names the same class",
-          std::string(ext, ext + wcslen(ext)));
+  // Every served extension's.
+  for (const auto &kind : peekwell::ServedKinds) {
+    const std::string ext(kind.Extension);
+    Check(HandlerValue(std::wstring(ext.begin(), ext.end())) == text,
+          "every handler key names the same class", ext);
+  }
   return !text.empty() && SUCCEEDED(::CLSIDFromString(const_cast<LPOLESTR>(text.c_str()), &Class));
 }
 
