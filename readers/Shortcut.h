@@ -35,9 +35,6 @@ class TShellText {
   std::string_view View() const { return {FText.data(), FLength}; }
   operator std::string_view() const { return View(); }  // NOLINT: implicit by design
   std::size_t size() const { return FLength; }
-  friend bool operator==(const TShellText &Text, std::string_view Other) {
-    return Text.View() == Other;
-  }
 
  private:
   std::array<char, BufferSize> FText;  // not cleared: only the text and its ends are read

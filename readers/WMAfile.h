@@ -32,7 +32,6 @@ class TWmaText {
   void Assign(TBytes String);
   std::u16string_view View() const { return {FUnits.data(), FLength}; }
   operator std::u16string_view() const { return View(); }
-  friend bool operator==(const TWmaText &A, std::u16string_view B) { return A.View() == B; }
 
  private:
   std::array<char16_t, MaxUnits> FUnits;  // filled up to FLength only

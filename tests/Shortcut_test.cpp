@@ -15,7 +15,8 @@
 
 namespace peekwell {
 
-// How a failed expectation shows a text.
+// A text compared with the expected one, and shown when they differ.
+bool operator==(const TShellText &Text, std::string_view Other) { return Text.View() == Other; }
 void PrintTo(const TShellText &Text, std::ostream *Out) { *Out << '"' << Text.View() << '"'; }
 
 namespace {

@@ -12,6 +12,10 @@
 #include "tests/TestUtil.h"
 
 namespace peekwell {
+
+// A stored text compared with the expected units.
+bool operator==(const TWmaText &Text, std::u16string_view Other) { return Text.View() == Other; }
+
 namespace {
 
 using namespace std::string_literals;
