@@ -82,7 +82,6 @@ class TFile {
   // cannot be read. A path of ANSI text alone that holds '?' or '*' (which
   // no Windows file name does) does not open.
   bool Open(const TFilePath &Path, TShare Share = TShare::ReadWrite);
-  bool IsOpen() const;
   void Close();
 
   // Size in bytes, or -1 when unknown. Where the open already learnt it (the

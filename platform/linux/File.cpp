@@ -162,8 +162,6 @@ std::string LastOpenFailure(const TFilePath & /*Path*/) {
   return Worded(static_cast<int>(LastOpenError()));
 }
 
-bool TFile::IsOpen() const { return FHandle >= 0; }
-
 void TFile::Close() {
   if (FHandle >= 0) {
     if (FHandle != MemoryHandle) ::close(FHandle);

@@ -107,8 +107,6 @@ std::string LastOpenFailure(const TFilePath &Path) {
   return Worded(static_cast<DWORD>(LastOpenError()), Path);
 }
 
-bool TFile::IsOpen() const { return FHandle != nullptr; }
-
 void TFile::Close() {
   if (FHandle != nullptr) {
     ::CloseHandle(static_cast<HANDLE>(FHandle));
