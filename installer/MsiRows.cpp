@@ -6,12 +6,17 @@
 //   peekwell_msi_rows x64|x86|actions|sequence
 //
 // x64, x86: the RegistryValue elements of that architecture's component.
-//   Its own view's entries (the class, its server, the Approved value) go
-//   in each; the handler keys, which both views share, go in the x64 one.
-// actions, sequence: the uninstall-only deferred custom actions (and their
-//   InstallExecuteSequence rows) that write what unregistration writes,
-//   since the Registry table can only remove on uninstall: the .lnk handler
-//   key goes back to the shell's own class.
+//   Its own view's entries (the class, its server) go in each; the handler
+//   keys, which both views share, go in the x64 one.
+// actions, sequence: the deferred custom actions (and their
+//   InstallExecuteSequence rows) that run reg.exe:
+//   - the Approved value of each view, written on install and deleted on
+//     uninstall (each with its rollback). The Approved key and its parent
+//     are Windows' own: as a Registry row the value's removal would take
+//     them with it when nothing else is left in them, so the value is no row.
+//   - on uninstall, what unregistration writes, since the Registry table
+//     can only remove: the .lnk handler key goes back to the shell's own
+//     class.
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -112,10 +117,28 @@ std::vector<TRow> Rows(int View, bool Register) {
 
 bool Shared(const TRow &Row) { return peekwell::platform::SharedBetweenViews(Row.Root, Row.Key); }
 
+// A value of ours in a key that is not (written by reg.exe, not the table).
+bool InWindowsKey(const TRow &Row) {
+  return Row.Root == TRegistryRoot::LocalMachine && Row.Key == peekwell::ApprovedKey;
+}
+
+std::string KeyArgument(const TRow &Row) {
+  return std::string("\"") + (Row.Root == TRegistryRoot::ClassesRoot ? "HKCR\\" : "HKLM\\") +
+         Row.Key + "\" " + (Row.Name.empty() ? "/ve" : "/v \"" + Row.Name + "\"");
+}
+std::string AddCommand(const TRow &Row, int View) {
+  return "add " + KeyArgument(Row) + " /d \"" + Row.Data +
+         "\" /f /reg:" + (View == 0 ? "64" : "32");
+}
+std::string DeleteCommand(const TRow &Row, int View) {
+  return "delete " + KeyArgument(Row) + " /f /reg:" + (View == 0 ? "64" : "32");
+}
+
 void PrintComponent(int View) {
   std::printf("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Include>\n");
   for (const auto &row : Rows(View, true)) {
     if (View == 1 && Shared(row)) continue;  // the x64 component writes it
+    if (InWindowsKey(row)) continue;         // a custom action writes it
     const std::string data = row.Data == Placeholder ? FileReference[View] : row.Data;
     std::printf("  <RegistryValue Root=\"%s\" Key=\"%s\"%s%s%s Value=\"%s\" Type=\"string\"/>\n",
                 row.Root == TRegistryRoot::ClassesRoot ? "HKCR" : "HKLM", Xml(row.Key).c_str(),
@@ -125,51 +148,73 @@ void PrintComponent(int View) {
   std::printf("</Include>\n");
 }
 
-// The unregistration writes, each as a reg.exe command line of its view.
-std::vector<std::string> RestoreCommands() {
-  std::vector<std::string> commands;
+// Uninstall only, and not the old product's removal in a major upgrade
+// (whose successor writes the keys again).
+constexpr const char *Uninstall = "REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE";
+// Install, repair and the new product of an upgrade.
+constexpr const char *Install = "NOT REMOVE~=\"ALL\"";
+
+// One custom action running reg.exe: deferred (or rollback), elevated.
+// Return "ignore" where the value may not be there to delete.
+struct TAction {
+  std::string Id, Command;
+  const char *Condition;
+  bool Rollback;
+  bool Check;
+};
+
+std::vector<TAction> Actions() {
+  std::vector<TAction> actions;
+  int n = 0;
+  // Each view's Approved value: written on install, deleted on uninstall;
+  // each rollback (sequenced before what it undoes) puts the value back as
+  // it was.
+  for (int view = 0; view < 2; ++view) {
+    for (const auto &row : Rows(view, true)) {
+      if (!InWindowsKey(row)) continue;
+      ++n;
+      const auto add = AddCommand(row, view), remove = DeleteCommand(row, view);
+      actions.push_back({"PeekwellApproveUndo" + std::to_string(n), remove, Install, true, false});
+      actions.push_back({"PeekwellApprove" + std::to_string(n), add, Install, false, true});
+      actions.push_back({"PeekwellUnapproveUndo" + std::to_string(n), add, Uninstall, true, false});
+      actions.push_back({"PeekwellUnapprove" + std::to_string(n), remove, Uninstall, false, false});
+    }
+  }
+  // The unregistration writes, each as a reg.exe command line of its view.
+  n = 0;
   for (int view = 0; view < 2; ++view) {
     for (const auto &row : Rows(view, false)) {
       if (view == 1 && Shared(row)) continue;
       if (row.Data == Placeholder) throw std::runtime_error("unregistration names the library");
-      std::string command = "add \"";
-      command += row.Root == TRegistryRoot::ClassesRoot ? "HKCR\\" : "HKLM\\";
-      command += row.Key + "\" ";
-      command += row.Name.empty() ? "/ve" : "/v \"" + row.Name + "\"";
-      command += " /d \"" + row.Data + "\" /f /reg:" + (view == 0 ? "64" : "32");
-      commands.push_back(command);
+      actions.push_back(
+          {"PeekwellRestore" + std::to_string(++n), AddCommand(row, view), Uninstall, false, true});
     }
   }
-  return commands;
+  return actions;
 }
-
-// Uninstall only, and not the old product's removal in a major upgrade
-// (whose successor writes the keys again).
-constexpr const char *Condition = "REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE";
 
 void PrintActions() {
   std::printf("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Include>\n");
   std::printf(
       "  <CustomAction Id=\"PeekwellFindReg\" Property=\"PeekwellReg\" "
       "Value=\"[System64Folder]reg.exe\"/>\n");
-  int n = 0;
-  for (const auto &command : RestoreCommands())
+  for (const auto &a : Actions())
     std::printf(
-        "  <CustomAction Id=\"PeekwellRestore%d\" Property=\"PeekwellReg\" "
-        "ExeCommand=\"%s\" Execute=\"deferred\" Impersonate=\"no\" Return=\"check\"/>\n",
-        ++n, Xml(command).c_str());
+        "  <CustomAction Id=\"%s\" Property=\"PeekwellReg\" ExeCommand=\"%s\" "
+        "Execute=\"%s\" Impersonate=\"no\" Return=\"%s\"/>\n",
+        a.Id.c_str(), Xml(a.Command).c_str(), a.Rollback ? "rollback" : "deferred",
+        a.Check ? "check" : "ignore");
   std::printf("</Include>\n");
 }
 
 void PrintSequence() {
   std::printf("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Include>\n");
-  const std::string condition = Xml(Condition);
-  std::printf("  <Custom Action=\"PeekwellFindReg\" Sequence=\"%d\">%s</Custom>\n", FirstSequence,
-              condition.c_str());
-  const auto commands = RestoreCommands();
-  for (std::size_t i = 0; i < commands.size(); ++i)
-    std::printf("  <Custom Action=\"PeekwellRestore%zu\" Sequence=\"%zu\">%s</Custom>\n", i + 1,
-                FirstSequence + 1 + i, condition.c_str());
+  // The property every action runs: set on install and uninstall alike.
+  std::printf("  <Custom Action=\"PeekwellFindReg\" Sequence=\"%d\"/>\n", FirstSequence);
+  int sequence = FirstSequence;
+  for (const auto &a : Actions())
+    std::printf("  <Custom Action=\"%s\" Sequence=\"%d\">%s</Custom>\n", a.Id.c_str(), ++sequence,
+                Xml(a.Condition).c_str());
   std::printf("</Include>\n");
 }
 

@@ -97,11 +97,10 @@ bool AnalyzeSource(TReader &Reader, TRead &&Read) {
 // when the file cannot be opened or anything throws, with the reader cleared.
 template <typename TReader>
 bool AnalyzeFile(TReader &Reader, const platform::TFilePath &FileName,
-                 platform::TShare Share = platform::TShare::ReadWrite,
                  std::size_t BlockBytes = TFileSource::BlockSize) {
   return AnalyzeSource(Reader, [&] {
     platform::TFile file;
-    if (!file.Open(FileName, Share)) return false;
+    if (!file.Open(FileName)) return false;
     TFileSource source(file, BlockBytes);
     return Reader.Analyze(source);
   });

@@ -47,7 +47,7 @@ std::size_t PreviewLineViewsInto(std::string_view Head,
 
 bool TTextPreview::Analyze(const platform::TFilePath &FileName) {
   // Blocks of the head's size: the one read takes no more than is kept.
-  return AnalyzeFile(*this, FileName, platform::TShare::ReadWrite, PreviewBytes);
+  return AnalyzeFile(*this, FileName, PreviewBytes);
 }
 
 bool TTextPreview::Analyze(TByteSource &Source) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "compose/Compose.h"
+#include "tests/ApeTagBuilder.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {
@@ -65,6 +66,19 @@ TEST_F(CliTest, ListKindsNamesEveryServedExtension) {
   EXPECT_EQ(r.Status, 0);
   EXPECT_EQ(r.Out, expected);
   EXPECT_EQ(RunPeekwell("--help").Out.find("list-kinds"), std::string::npos);
+}
+
+// Zero bytes in a tip reach both outputs: \u0000 in JSON, the byte itself in
+// the text. The zero sits inside an APE title, which keeps it today; should
+// the tag readers come to replace such zeros, build the case another way.
+TEST_F(CliTest, JsonAndTextKeepZeroBytesOfTheTip) {
+  using namespace std::string_literals;
+  const auto song =
+      Dir.Write("zero.ape", test::ApeFile({.Items = {{.Key = "Title", .Value = "ab\0cd"s}}}));
+  auto json = RunPeekwell("--json " + Q(song));
+  EXPECT_NE(json.Out.find("ab\\u0000cd\\r\\n"), std::string::npos) << json.Out;
+  auto text = RunPeekwell(Q(song));
+  EXPECT_NE(text.Out.find("ab\0cd\n"s), std::string::npos) << text.Out;
 }
 
 TEST_F(CliTest, ExitStatus) {
