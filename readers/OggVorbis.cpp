@@ -199,7 +199,7 @@ void DecodeComments(TByteSource &Source, std::int64_t Start, TCommentTexts &Text
     TByteReader lengthField(field);
     const std::int32_t length = lengthField.I32LE();
     if (!lengthField.Ok() || length < 0) return;
-    pos += LengthBytes;
+    pos += static_cast<std::int64_t>(LengthBytes);
     const auto kept = std::min<std::size_t>(static_cast<std::size_t>(length), MaxCommentBytes);
     // An empty comment would store an empty text, which changes nothing.
     if (kept > 0) {
@@ -214,7 +214,7 @@ void DecodeComments(TByteSource &Source, std::int64_t Start, TCommentTexts &Text
       TByteReader countField(field);
       count = countField.I32LE();
       if (!countField.Ok()) return;
-      pos += LengthBytes;
+      pos += static_cast<std::int64_t>(LengthBytes);
     }
   }
 }

@@ -188,11 +188,13 @@ TEST(LnkFile, DamagedLinksFail) {
   const TByteVec base = test::LnkFile(FullLink());
   const std::size_t idList = 76;             // IDListSize
   const std::size_t firstItem = idList + 2;  // first ItemIDSize
-  const std::size_t linkInfo = idList + 2 + (base[idList] | base[idList + 1] << 8);
-  const std::size_t strings = linkInfo + (base[linkInfo] | base[linkInfo + 1] << 8);
+  const std::size_t linkInfo =
+      idList + 2 + static_cast<std::size_t>(base[idList] | base[idList + 1] << 8);
+  const std::size_t strings =
+      linkInfo + static_cast<std::size_t>(base[linkInfo] | base[linkInfo + 1] << 8);
   const std::size_t extra = base.size() - 4 - 0x314;  // the environment block
   auto put32 = [](TByteVec &b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
   };
   auto put16 = [](TByteVec &b, std::size_t at, unsigned v) {
     b[at] = static_cast<std::uint8_t>(v);
@@ -208,7 +210,9 @@ TEST(LnkFile, DamagedLinksFail) {
       {"wrong class identifier", [](TByteVec &b) { b[4] ^= 1; }},
       {"ID list size past the end", [&](TByteVec &b) { put16(b, idList, 0xFFFF); }},
       {"ID list without its terminal ID",
-       [&](TByteVec &b) { put16(b, idList, (b[idList] | b[idList + 1] << 8) - 2); }},
+       [&](TByteVec &b) {
+         put16(b, idList, static_cast<unsigned>((b[idList] | b[idList + 1] << 8) - 2));
+       }},
       {"item size below 2", [&](TByteVec &b) { put16(b, firstItem, 1); }},
       {"item size past the list", [&](TByteVec &b) { put16(b, firstItem, 0x7FFF); }},
       {"link info size of 2 GiB", [&](TByteVec &b) { put32(b, linkInfo, 0x80000000u); }},
@@ -233,7 +237,7 @@ TEST(LnkFile, DamagedLinksFail) {
       {"extra block of 2 GiB", [&](TByteVec &b) { put32(b, extra, 0x80000000u); }},
       {"extra block between terminal and header size", [&](TByteVec &b) { put32(b, extra, 5); }},
       {"extra block size past the end", [&](TByteVec &b) { put32(b, extra, 0x316); }},
-      {"terminal block cut short", [](TByteVec &b) { b.resize(b.size() - 2); }},
+      {"terminal block cut short", [](TByteVec &b) { b.erase(b.end() - 2, b.end()); }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);

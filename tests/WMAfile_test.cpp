@@ -57,7 +57,7 @@ TEST(WMAfile, ReadsEveryField) {
   EXPECT_EQ(w.FileSize(), static_cast<std::int64_t>(bytes.size()));
   EXPECT_EQ(w.ChannelModeID(), 1);
   EXPECT_EQ(w.SampleRate(), 22050);
-  EXPECT_DOUBLE_EQ(w.Duration(), bytes.size() * 8.0 / 64000);
+  EXPECT_DOUBLE_EQ(w.Duration(), static_cast<double>(bytes.size()) * 8.0 / 64000);
   EXPECT_EQ(w.BitRate(), 64);
   EXPECT_EQ(w.Title(), u"Song");
   EXPECT_EQ(w.Artist(), u"Band");
@@ -94,7 +94,7 @@ TEST(WMAfile, TextFields) {
   const std::u16string long300(300, u'x');
   // A Content Description whose title length (200 bytes) runs past its end.
   TByteVec shortBody;
-  for (const unsigned length : {200, 0, 0, 0, 0}) test::PutU16LE(shortBody, length);
+  for (const unsigned length : {200u, 0u, 0u, 0u, 0u}) test::PutU16LE(shortBody, length);
   test::Put(shortBody, Utf16(u"CD"));
   const auto pastItsEnd = Object(ContentDescriptionId, shortBody);
   struct Case {
@@ -451,7 +451,9 @@ TEST(WMAfile, MalformedFiles) {
   const auto base = [] { return Audio({ContentDescription({.Title = u"T"}), OtherObject()}); };
   const auto good = File(base());
   const auto headerSize = Header(base()).size();
-  const auto cut = [&](std::size_t n) { return TByteVec(good.begin(), good.begin() + n); };
+  const auto cut = [&](std::size_t n) {
+    return TByteVec(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+  };
   const auto withChildSize = [&](std::uint64_t Size) {
     auto h = base();
     h.Objects.push_back(Object(CodecListId, TByteVec(16, 0), Size));
@@ -664,7 +666,7 @@ TEST(WMAfile, FfmpegFiles) {
     EXPECT_EQ(w.ChannelModeID(), c.Channels);
     EXPECT_EQ(w.BitRate(), c.BitRate);
     EXPECT_EQ(w.FileSize(), static_cast<std::int64_t>(std::filesystem::file_size(path)));
-    EXPECT_DOUBLE_EQ(w.Duration(), w.FileSize() * 8.0 / (c.BitRate * 1000));
+    EXPECT_DOUBLE_EQ(w.Duration(), static_cast<double>(w.FileSize()) * 8.0 / (c.BitRate * 1000));
     EXPECT_EQ(w.Title(), c.Title);
     EXPECT_EQ(w.Artist(), c.Artist);
     EXPECT_EQ(w.Album(), c.Album);

@@ -92,7 +92,8 @@ bool Equal(TBytes Data, const std::array<std::uint8_t, 16> &Id) {
 TBytes UpToZero(TBytes Bytes) {
   const void *zero = Bytes.empty() ? nullptr : std::memchr(Bytes.data(), 0, Bytes.size());
   return zero == nullptr ? Bytes
-                         : Bytes.first(static_cast<const std::uint8_t *>(zero) - Bytes.data());
+                         : Bytes.first(static_cast<std::size_t>(
+                               static_cast<const std::uint8_t *>(zero) - Bytes.data()));
 }
 
 // UTF-16LE units up to their first zero unit.
@@ -163,7 +164,7 @@ class TTextOut {
       unsigned seen = 0;
       for (std::size_t i = 0; i < fit; ++i) {
         to[i] = static_cast<char>(from[2 * i]);
-        seen |= from[2 * i] | from[2 * i + 1] << 8;
+        seen |= static_cast<unsigned>(from[2 * i] | from[2 * i + 1] << 8);
       }
       if (seen >= 0x80)
         for (std::size_t i = 0; i < fit; ++i)

@@ -400,18 +400,18 @@ void CheckThreads(const CLSID &Class, const std::vector<TRow> &Rows) {
   std::atomic<int> ready{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < ThreadCount; ++t) {
-    threads.emplace_back([&, t] {
-      started[t] = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    threads.emplace_back([&, k = static_cast<std::size_t>(t)] {
+      started[k] = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
       ++ready;
       while (ready < ThreadCount) std::this_thread::yield();
       for (int round = 0; round < Rounds; ++round)
-        for (const auto &row : Rows) results[t].push_back(TipOf(Class, row.Path));
-      if (SUCCEEDED(started[t])) ::CoUninitialize();
+        for (const auto &row : Rows) results[k].push_back(TipOf(Class, row.Path));
+      if (SUCCEEDED(started[k])) ::CoUninitialize();
     });
   }
   for (auto &thread : threads) thread.join();
   int mismatches = 0;
-  for (int t = 0; t < ThreadCount; ++t) {
+  for (std::size_t t = 0; t < results.size(); ++t) {
     Check(SUCCEEDED(started[t]), "thread " + std::to_string(t) + " enters an apartment");
     for (std::size_t i = 0; i < results[t].size(); ++i) {
       const TRow &row = Rows[i % Rows.size()];
@@ -485,7 +485,8 @@ void CheckStress(const CLSID &Class, const std::vector<TRow> &Rows) {
           return;
         }
         for (int i = 0; i < Cycles; ++i) {
-          const TRow &row = Rows[(static_cast<std::size_t>(i) * 7 + t) % Rows.size()];
+          const TRow &row =
+              Rows[(static_cast<std::size_t>(i) * 7 + static_cast<std::size_t>(t)) % Rows.size()];
           if (!(TipOf(Class, row.Path) == row.Expected)) ++wrong;
         }
         ::CoUninitialize();
