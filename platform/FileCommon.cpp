@@ -8,6 +8,14 @@ thread_local TFileCounters Counters;
 thread_local std::function<void()> ReadHook;
 thread_local TOpenOutcome LastOutcome = TOpenOutcome::NotTried;
 thread_local std::int64_t LastError = 0;
+thread_local std::function<std::uint32_t(const TFilePath &)> AttributeSource;
+
+// The attributes of a file whose data is not on this machine.
+constexpr std::uint32_t AttributeOffline = 0x1000;           // FILE_ATTRIBUTE_OFFLINE
+constexpr std::uint32_t AttributeRecallOnOpen = 0x40000;     // FILE_ATTRIBUTE_RECALL_ON_OPEN
+constexpr std::uint32_t AttributeRecallOnAccess = 0x400000;  // ..._RECALL_ON_DATA_ACCESS
+constexpr std::uint32_t PlaceholderAttributes =
+    AttributeOffline | AttributeRecallOnOpen | AttributeRecallOnAccess;
 }  // namespace
 
 TOpenOutcome LastOpenOutcome() { return LastOutcome; }
@@ -20,6 +28,17 @@ void NoteOpen(std::int64_t Error) {
   LastError = Error;
 }
 std::int64_t LastOpenError() { return LastError; }
+
+// Declared for tests in tests/FileAttributeSource.h.
+void SetFileAttributeSource(std::function<std::uint32_t(const TFilePath &)> Source) {
+  AttributeSource = std::move(Source);
+}
+
+bool IsCloudPlaceholder(const TFilePath &Path) {
+  const std::uint32_t attributes =
+      AttributeSource ? AttributeSource(Path) : SystemFileAttributes(Path);
+  return attributes != NoFileAttributes && (attributes & PlaceholderAttributes) != 0;
+}
 
 TFileCounters &MutableFileCounters() { return Counters; }
 TFileCounters FileCounters() { return Counters; }

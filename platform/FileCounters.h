@@ -31,5 +31,9 @@ void BeforeRead();
 void NoteOpen(std::int64_t Error);
 // The code NoteOpen was last given on this thread (0 when it opened).
 std::int64_t LastOpenError();
+// The attributes of the file Path names, as GetFileAttributesW gives them;
+// NoFileAttributes when they cannot be had. 0 where files have none.
+inline constexpr std::uint32_t NoFileAttributes = 0xFFFFFFFFu;
+std::uint32_t SystemFileAttributes(const TFilePath &Path);
 
 }  // namespace peekwell::platform

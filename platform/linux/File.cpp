@@ -162,6 +162,9 @@ std::string LastOpenFailure(const TFilePath & /*Path*/) {
   return Worded(static_cast<int>(LastOpenError()));
 }
 
+// Linux files have no attributes of the kind: none is a placeholder.
+std::uint32_t SystemFileAttributes(const TFilePath &) { return 0; }
+
 void TFile::Close() {
   if (FHandle >= 0) {
     if (FHandle != MemoryHandle) ::close(FHandle);
