@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "compose/Compose.h"
-#include "platform/FileCounters.h"
 #include "platform/CodePage.h"
+#include "platform/FileCounters.h"
 #include "platform/Unicode.h"
 #include "shellext/PeekwellFactory.h"
 #include "shellext/PeekwellRegistration.h"
