@@ -213,13 +213,8 @@ bool TAPEtag::Read(TByteSource &Source) {
 }
 
 void TAPEtag::Fill(const TApeValues &Values) {
-  FTag.Title = Values[SlotTitle];
-  FTag.Artist = Values[SlotArtist];
-  FTag.Album = Values[SlotAlbum];
+  FillTagTexts(FTag, Values, [](const std::string &Text) -> const std::string & { return Text; });
   FTag.Track = TrackNumber(Values[SlotTrack]);
-  FTag.Year = Values[SlotYear];
-  FTag.Genre = Values[SlotGenre];
-  FTag.Comment = Values[SlotComment];
   FCopyrightMessage = Values[ApeSlotCopyright];
 }
 

@@ -329,12 +329,7 @@ bool TOggVorbis::Read(TByteSource &Source) {
     DecodeComments(Source, start + static_cast<std::int64_t>(at), info.Texts);
   else if (head.size() >= CommentWindowBytes)
     DecodeCommentsAcrossPages(Source, start, info.Texts);
-  FTag.Title = DecodeUTF8(info.Texts[SlotTitle]);
-  FTag.Artist = DecodeUTF8(info.Texts[SlotArtist]);
-  FTag.Album = DecodeUTF8(info.Texts[SlotAlbum]);
-  FTag.Year = DecodeUTF8(info.Texts[SlotYear]);
-  FTag.Genre = DecodeUTF8(info.Texts[SlotGenre]);
-  FTag.Comment = DecodeUTF8(info.Texts[SlotComment]);
+  FillTagTexts(FTag, info.Texts, [](const std::string &Text) { return DecodeUTF8(Text); });
   FVendor = DecodeUTF8(info.Texts[SlotVendor]);
   FTag.Track = TrackNumber(Trim(info.Texts[SlotTrack]));
 

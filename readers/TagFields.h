@@ -38,6 +38,19 @@ struct TTagFields {
   friend bool operator==(const TTagFields &, const TTagFields &) = default;
 };
 
+// Sets the six texts of Tag (all but the track, whose rule each format has
+// its own) from the shared slots of Values, each through Text: the format's
+// conversion to the ANSI code page.
+template <typename TValues, typename TText>
+void FillTagTexts(TTagFields &Tag, const TValues &Values, TText &&Text) {
+  Tag.Title = Text(Values[SlotTitle]);
+  Tag.Artist = Text(Values[SlotArtist]);
+  Tag.Album = Text(Values[SlotAlbum]);
+  Tag.Year = Text(Values[SlotYear]);
+  Tag.Genre = Text(Values[SlotGenre]);
+  Tag.Comment = Text(Values[SlotComment]);
+}
+
 // The fields as a tag reader shows them: the one value, and each field under
 // its own name. The reader fills FTag.
 class TTagFieldViews {

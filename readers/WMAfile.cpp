@@ -327,12 +327,7 @@ void TWMAfile::Apply(const FileData &Data) {
   FDuration = static_cast<double>(Data.FileSize) * 8.0 / Data.MaxBitRate;
   FBitRate = Data.ByteRate * 8 / 1000;
 
-  FTag.Title = AnsiText(Data.Tag[SlotTitle]);
-  FTag.Artist = AnsiText(Data.Tag[SlotArtist]);
-  FTag.Album = AnsiText(Data.Tag[SlotAlbum]);
-  FTag.Year = AnsiText(Data.Tag[SlotYear]);
-  FTag.Genre = AnsiText(Data.Tag[SlotGenre]);
-  FTag.Comment = AnsiText(Data.Tag[SlotComment]);
+  FillTagTexts(FTag, Data.Tag, [](const TWmaText &Text) { return AnsiText(Text); });
   // No "/" rule: "7/12" is not a number and gives 0. The number is cut to
   // 0-255 as every tag reader's track is.
   FTag.Track = TrackByte(TextToInt(AnsiText(Data.Tag[SlotTrack])));
