@@ -12,19 +12,19 @@
 namespace peekwell::test {
 
 struct TLnkDecoded {
-  std::uint32_t LinkFlags = 0;
-  std::int32_t IconIndex = 0;
-  std::uint32_t ShowCommand = 0;
-  std::uint16_t HotKey = 0;
+  // The target path the shell-link object reports, without and with UNC
+  // priority.
+  std::string TargetPath;
+  std::string UncTargetPath;
   std::string Description;
   std::string RelativePath;
   std::string WorkingDir;
   std::string Arguments;
   std::string IconLocation;  // or the icon's environment-variable target
-  // The target path the shell-link object reports, without and with UNC
-  // priority.
-  std::string TargetPath;
-  std::string UncTargetPath;
+  std::uint32_t LinkFlags = 0;
+  std::int32_t IconIndex = 0;
+  std::uint32_t ShowCommand = 0;
+  std::uint16_t HotKey = 0;
 };
 
 // A text whole: its length asked first, then decoded into a string of it.
