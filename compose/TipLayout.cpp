@@ -1,5 +1,6 @@
 #include "compose/TipLayout.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +18,13 @@ void AppendTagLine(std::string &Text, std::string_view Label, std::string_view V
   if (IsBlank(Value)) return;
   if (!IsTitle) Text += LineBreak;
   Text += Label;
+  // Several values in one field are kept apart by zero bytes; the line
+  // lists them as the browser lists several values.
+  for (std::size_t zero; (zero = Value.find('\0')) != std::string_view::npos;) {
+    Text += Value.substr(0, zero);
+    Text += ValueSeparator;
+    Value.remove_prefix(std::min(Value.find_first_not_of('\0', zero), Value.size()));
+  }
   Text += Value;
 }
 

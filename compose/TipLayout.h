@@ -13,13 +13,16 @@ namespace peekwell {
 
 inline constexpr std::string_view TipFooter = "(Provided by Peekwell)";
 inline constexpr std::string_view LineBreak = "\r\n";
+// Between the values of a field that holds several (zero bytes apart).
+inline constexpr std::string_view ValueSeparator = "; ";
 
 // True when nothing is left after removing characters 0 to 32 at both ends.
 bool IsBlank(std::string_view Value);
 
-// Tag line: skipped when Value is blank; otherwise Label + Value. The title
-// line (IsTitle) is the first line of a tip and has no separator; every other
-// line is preceded by CR LF, so a tip without a title starts with CR LF.
+// Tag line: skipped when Value is blank; otherwise Label + Value, each run of
+// zero bytes inside Value shown as ValueSeparator. The title line (IsTitle)
+// is the first line of a tip and has no separator; every other line is
+// preceded by CR LF, so a tip without a title starts with CR LF.
 void AppendTagLine(std::string &Text, std::string_view Label, std::string_view Value,
                    bool IsTitle = false);
 

@@ -57,6 +57,79 @@ std::string_view DropFirst(std::string_view Text, std::size_t Count) {
   return Text.substr(std::min(Count, Text.size()));
 }
 
+// Text encodings of a frame's first content byte (1 is UTF-16 with a
+// byte-order mark).
+constexpr std::uint8_t Latin1 = 0, UTF16BE = 2, UTF8 = 3;
+
+// Where the first string of Bytes in Encoding ends: its terminator (a zero
+// byte in UTF-8, a zero 16-bit unit at a unit boundary in UTF-16), or npos.
+std::size_t StringEnd(std::string_view Bytes, std::uint8_t Encoding) {
+  if (Encoding == UTF8) return Bytes.find('\0');
+  for (std::size_t i = 0; i + 1 < Bytes.size(); i += 2)
+    if (Bytes[i] == 0 && Bytes[i + 1] == 0) return i;
+  return std::string_view::npos;
+}
+
+// The strings of Bytes in Encoding (1, 2 or 3), each converted to the ANSI
+// code page on its own, each terminator as one zero byte. In encoding 1
+// every string may start with its own byte-order mark, which is dropped;
+// one without is little-endian. An invalid UTF-8 sequence ends its string
+// only.
+std::string ConvertStrings(std::string_view Bytes, std::uint8_t Encoding) {
+  if (Encoding == UTF16BE) return DecodeUTF16(Bytes, true);  // FE FF is U+FEFF here
+  const std::size_t unit = Encoding == UTF8 ? 1 : 2;
+  std::string text;
+  text.reserve(Bytes.size());
+  while (!Bytes.empty()) {
+    const std::size_t end = std::min(StringEnd(Bytes, Encoding), Bytes.size());
+    if (end == 0) {
+      // A run of empty strings (the padding is one): a zero byte for each
+      // zero unit.
+      const std::size_t zeros = std::min(Bytes.find_first_not_of('\0'), Bytes.size()) / unit;
+      text.append(zeros, '\0');
+      Bytes.remove_prefix(zeros * unit);
+      continue;
+    }
+    std::string_view string = Bytes.substr(0, end);
+    if (Encoding == UTF8) {
+      text += DecodeUTF8(string);
+    } else {
+      const bool bigEndian = string.starts_with("\xFE\xFF");
+      if (bigEndian || string.starts_with("\xFF\xFE")) string.remove_prefix(2);
+      text += DecodeUTF16(string, bigEndian);
+    }
+    if (end == Bytes.size()) break;
+    text += '\0';
+    Bytes.remove_prefix(end + unit);
+  }
+  return text;
+}
+
+// The content of a frame in encoding 1, 2 or 3 as its slot keeps it: a zero
+// byte (encoding 0, so the rules for single-byte text apply) and the rest of
+// Content (the first 250 bytes of the body, padded with zero bytes) converted.
+// COMM keeps its three language bytes as they are; the URL of WXXX, after
+// its converted description, is single-byte text in any encoding.
+std::string ConvertedContent(std::string_view Content, std::size_t Slot) {
+  const auto encoding = static_cast<std::uint8_t>(Content[0]);
+  std::string text(1, '\0');
+  if (Slot == SlotComment) {
+    text += Content.substr(1, 3);
+    text += ConvertStrings(Content.substr(4), encoding);
+  } else if (Slot == SlotUserUrl) {
+    const std::string_view rest = Content.substr(1);
+    const std::size_t end = StringEnd(rest, encoding);
+    text += ConvertStrings(rest.substr(0, end), encoding);
+    if (end != std::string_view::npos) {
+      text += '\0';
+      text += rest.substr(end + (encoding == UTF8 ? 1 : 2));
+    }
+  } else {
+    text += ConvertStrings(Content.substr(1), encoding);
+  }
+  return text;
+}
+
 }  // namespace
 
 TID3v2::TID3v2() { Clear(); }
@@ -100,8 +173,9 @@ bool TID3v2::Read(TByteSource &Source) {
 // Walks the frames from offset 10 (an extended header is read as a frame
 // header) to the end of the tag, the first padding byte or anything that
 // does not start with a capital letter. Each table slot keeps the content of
-// the last matching frame in encoding 0: the body's first 250 bytes, padded
-// with zero bytes to 250. A read that falls short ends the walk.
+// the last matching frame in encoding 0 to 3: the body's first 250 bytes,
+// padded with zero bytes to 250, in encodings 1 to 3 converted as
+// ConvertedContent says. A read that falls short ends the walk.
 void TID3v2::ScanFrames(TByteSource &Source, TFrameText &FrameText) const {
   const bool v22 = FTagVersion == 2;
   const std::size_t headerSize = v22 ? FrameHeaderV22 : FrameHeaderV23;
@@ -129,14 +203,25 @@ void TID3v2::ScanFrames(TByteSource &Source, TFrameText &FrameText) const {
     TBytes body;
     if (!Source.Read(bodyPos, want, body) || body.size() < want) return;
 
-    // Encoding 0 only: the content's first byte (a padding byte for an
-    // empty body) is zero.
-    if (body.empty() || body[0] == 0) {
+    // The content's first byte (a padding byte for an empty body) is the
+    // text encoding: 0 is kept as it stands, 1 to 3 converted, any other
+    // skipped.
+    const std::uint8_t encoding = body.empty() ? Latin1 : body[0];
+    if (encoding <= UTF8) {
       for (std::size_t slot = 0; slot < ids.size(); ++slot) {
         if (id != ids[slot]) continue;
         auto &content = FrameText[slot];
-        std::copy(body.begin(), body.end(), content.Bytes.begin());
-        content.Length = body.size();
+        content.Converted = encoding != Latin1;
+        if (!content.Converted) {
+          std::copy(body.begin(), body.end(), content.Bytes.begin());
+          content.Length = body.size();
+          continue;
+        }
+        std::array<char, MaxFieldBytes> padded{};
+        std::copy(body.begin(), body.end(), padded.begin());
+        const auto text = ConvertedContent({padded.data(), padded.size()}, slot);
+        content.Length = std::min(text.size(), content.Bytes.size());
+        std::copy_n(text.begin(), content.Length, content.Bytes.begin());
       }
     }
 

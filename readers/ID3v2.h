@@ -1,6 +1,7 @@
 // ID3v2 tags (versions 2.2, 2.3 and 2.4, after the ID3v2.4.0 structure
 // document and its predecessors): the tag at the start of a file, its size,
-// and the text of a few frames stored in ISO-8859-1 (encoding byte 0).
+// and the text of a few frames, stored in ISO-8859-1 (encoding byte 0) or
+// in UTF-16 or UTF-8 (1 to 3, converted to the ANSI code page).
 #pragma once
 
 #include <array>
@@ -49,12 +50,15 @@ class TID3v2 : public TTagFieldViews {
  private:
   // The content a table slot keeps: the first MaxFieldBytes bytes of a
   // frame body, which count as padded with zero bytes to MaxFieldBytes. Only
-  // the bytes read are stored; the padding is implied by Length.
+  // the bytes read are stored; the padding is implied by Length. Converted
+  // text (a frame in UTF-16 or UTF-8) is the whole padded content converted,
+  // and has no padding of its own.
   struct TFrameContent {
     std::array<char, MaxFieldBytes> Bytes;
     std::size_t Length = 0;
+    bool Converted = false;
     std::string_view Text() const { return {Bytes.data(), Length}; }
-    bool Padded() const { return Length < MaxFieldBytes; }
+    bool Padded() const { return !Converted && Length < MaxFieldBytes; }
   };
   using TFrameText = std::array<TFrameContent, ID3v2FrameSlots>;
   bool Read(TByteSource &Source);

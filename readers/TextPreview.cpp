@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/ByteScan.h"
+#include "readers/TextUtil.h"
 
 namespace peekwell {
 
@@ -17,6 +18,20 @@ std::size_t TrimmedLength(std::string_view Line) {
   while (first < last && IsBlankChar(Line[first])) ++first;
   while (last > first && IsBlankChar(Line[last - 1])) --last;
   return last - first;
+}
+
+// The text of Head, the bytes read, when they begin with a byte-order mark
+// (UTF-8, UTF-16LE or UTF-16BE), converted to the ANSI code page into Text;
+// false, with Text untouched, for any other bytes, which are taken as they
+// stand.
+bool DecodeMarked(std::string_view Head, std::string &Text) {
+  if (Head.starts_with("\xEF\xBB\xBF"))
+    Text = DecodeUTF8(Head.substr(3));  // the end of the read ends the text
+  else if (Head.starts_with("\xFF\xFE") || Head.starts_with("\xFE\xFF"))
+    Text = DecodeUTF16(Head.substr(2), Head[0] == '\xFE');
+  else
+    return false;
+  return true;
 }
 
 }  // namespace
@@ -57,7 +72,9 @@ bool TTextPreview::Analyze(TByteSource &Source) {
     if (Source.Read(0, PreviewBytes, head) && !head.empty()) {
       const std::size_t n = std::min(head.size(), FHead.size());
       std::memcpy(FHead.data(), head.data(), n);
-      FLineCount = PreviewLineViewsInto(std::string_view(FHead.data(), n), FLines);
+      std::string_view text(FHead.data(), n);
+      if (DecodeMarked(text, FDecoded)) text = FDecoded;
+      FLineCount = PreviewLineViewsInto(text, FLines);
     }
     return true;
   });

@@ -1,5 +1,7 @@
 // The head of a plain-text file as preview lines: the first non-blank lines
-// of its first bytes, up to the first zero byte, long lines cut.
+// of its first bytes, up to the first zero byte, long lines cut. Bytes that
+// begin with a UTF-8 or UTF-16 byte-order mark are converted to the ANSI
+// code page first, the mark dropped.
 #pragma once
 
 #include <array>
@@ -46,12 +48,14 @@ class TTextPreview {
   bool Analyze(const platform::TFilePath &FileName);
   bool Analyze(TByteSource &Source);
 
-  // The preview lines; empty for an empty or blank file. Valid while the
-  // object lives and is not analysed again.
+  // The preview lines; empty for an empty or blank file (or one holding only
+  // a byte-order mark). Valid while the object lives and is not analysed
+  // again.
   std::span<const TPreviewLine> Lines() const { return std::span(FLines).first(FLineCount); }
 
  private:
   std::array<char, PreviewBytes> FHead;  // the bytes read, as far as the read got
+  std::string FDecoded;  // the text of bytes read with a byte-order mark, in the ANSI code page
   std::array<TPreviewLine, PreviewLines> FLines;
   std::size_t FLineCount = 0;
 };

@@ -69,6 +69,29 @@ std::uint8_t TrackByte(std::int32_t Number) {
   return static_cast<std::uint8_t>(static_cast<std::uint32_t>(Number) & 0xFFu);
 }
 
+std::string DecodeUTF16(std::string_view Bytes, bool BigEndian) {
+  const std::size_t n = Bytes.size() / 2;
+  auto unitAt = [&](std::size_t k) {
+    const auto first = static_cast<std::uint8_t>(Bytes[2 * k]);
+    const auto second = static_cast<std::uint8_t>(Bytes[2 * k + 1]);
+    return static_cast<char16_t>(BigEndian ? first << 8 | second : second << 8 | first);
+  };
+  auto isSurrogate = [](char16_t Unit) { return Unit >= 0xD800 && Unit <= 0xDFFF; };
+  std::u16string units;
+  units.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const char16_t unit = unitAt(i);
+    if (!isSurrogate(unit)) {
+      units.push_back(unit);
+      continue;
+    }
+    // A high surrogate with its low one stands for one character.
+    if (unit <= 0xDBFF && i + 1 < n && unitAt(i + 1) >= 0xDC00 && unitAt(i + 1) <= 0xDFFF) ++i;
+    units.push_back(u'?');  // the default character
+  }
+  return platform::WideToAnsi(units);
+}
+
 std::string DecodeUTF8(std::string_view Bytes) {
   std::u16string units;
   units.reserve(Bytes.size());

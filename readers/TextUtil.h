@@ -1,5 +1,5 @@
 // Text rules shared by the readers: trimming, the integer reading of track
-// numbers, and UTF-8 decoding into the ANSI code page.
+// numbers, and UTF-8 and UTF-16 decoding into the ANSI code page.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,14 @@ std::int32_t TextToInt(std::string_view Text);
 std::uint8_t TrackNumber(std::string_view Text);
 // A track number as every tag reader keeps it: the low 8 bits of Number.
 std::uint8_t TrackByte(std::int32_t Number);
+
+// Decodes 16-bit code units (big-endian when BigEndian, little-endian
+// otherwise) one character at a time into the ANSI code page, as WMA texts
+// are converted: characters the code page lacks become its default
+// character. A surrogate pair is one character beyond 16 bits, which the
+// code page cannot hold (one default character), and so is a lone
+// surrogate. A zero unit gives a zero byte; an odd last byte is dropped.
+std::string DecodeUTF16(std::string_view Bytes, bool BigEndian);
 
 // Decodes UTF-8 one character at a time into the ANSI code page; characters
 // the code page lacks become its default character. One-, two- and

@@ -62,6 +62,7 @@ TkyrFileVersionInfo::TkyrFileVersionInfo(const platform::TFilePath &FileName, st
     FIsValid = false;
     FVersionData.clear();
     FTranslations.clear();
+    FNeutralTranslation.clear();
     FFixedFileInfo = {};
   }
 }
@@ -125,6 +126,9 @@ void TkyrFileVersionInfo::ReadTranslations() {
       if (!r.Ok()) break;
       const std::uint32_t language = code & 0xFFFFu;
       if (language == 0) {
+        // Language-neutral strings (every .NET assembly's 0000/04B0) stand
+        // in for keys the first entry lacks.
+        if (!badSeen) FNeutralTranslation = FormatTranslation(language, code >> 16);
         badSeen = true;
         continue;
       }
@@ -186,6 +190,25 @@ void TkyrFileVersionInfo::LookUpPredefinedValues(std::span<const std::int32_t> K
   std::array<platform::TVersionValue, PredefinedKeys.size()> values;
   platform::VersionQueryTexts(FVersionData, FTranslations.front().Text,
                               std::span(keys).first(count), std::span(values).first(count));
+  // A key absent under the first entry (a failed query, never a blank
+  // value) is looked up once more under the first language-neutral
+  // translation.
+  if (!FNeutralTranslation.empty()) {
+    std::array<std::size_t, PredefinedKeys.size()> absent{};
+    std::array<const char *, PredefinedKeys.size()> absentKeys{};
+    std::size_t absentCount = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (values[i].Offset != 0) continue;
+      absent[absentCount] = i;
+      absentKeys[absentCount++] = keys[i];
+    }
+    std::array<platform::TVersionValue, PredefinedKeys.size()> neutral;
+    if (absentCount != 0)
+      platform::VersionQueryTexts(FVersionData, FNeutralTranslation,
+                                  std::span(absentKeys).first(absentCount),
+                                  std::span(neutral).first(absentCount));
+    for (std::size_t j = 0; j < absentCount; ++j) values[absent[j]] = neutral[j];
+  }
   for (std::size_t i = 0; i < count; ++i) {
     // The zero-terminated text at the answer, never past the data's end.
     if (values[i].Offset == 0 || values[i].Offset >= FVersionData.size()) continue;

@@ -115,8 +115,10 @@ class TkyrFileVersionInfo {
   // std::out_of_range for an Index not in the list.
   std::string LanguageName(std::int32_t Index) const;
   // The value of key KeyIndex (a TPredefinedKey) for the first
-  // translation; empty when absent (or KeyIndex out of range). A key not
-  // looked up yet is looked up on its own.
+  // translation; a key absent there (not one with a blank value) is taken
+  // from the first translation with language 0, when the table has one.
+  // Empty when absent (or KeyIndex out of range). A key not looked up yet is
+  // looked up on its own.
   const std::string &PredefinedValue(std::int32_t KeyIndex) const;
   // Looks up the values of several keys (as PredefinedValue numbers them)
   // in one walk over the string table, for the PredefinedValue calls that
@@ -144,6 +146,10 @@ class TkyrFileVersionInfo {
   std::string FFileName;
   FixedFileInfoRecord FFixedFileInfo;
   std::vector<TTranslation> FTranslations;
+  // The first translation with language 0, formatted like the entries
+  // ("000004B0"); empty when there is none. Not in the list: its strings
+  // answer only the keys the first entry lacks.
+  std::string FNeutralTranslation;
   mutable std::uint16_t FPredefinedLooked = 0;  // bit KeyIndex - 1: looked up
   static_assert(PredefinedKeys.size() <= 16, "a bit of FPredefinedLooked for every key");
   mutable std::array<std::string, PredefinedKeys.size()> FPredefined;

@@ -68,17 +68,19 @@ TEST_F(CliTest, ListKindsNamesEveryServedExtension) {
   EXPECT_EQ(RunPeekwell("--help").Out.find("list-kinds"), std::string::npos);
 }
 
-// Zero bytes in a tip reach both outputs: \u0000 in JSON, the byte itself in
-// the text. The zero sits inside an APE title, which keeps it today; should
-// the tag readers come to replace such zeros, build the case another way.
-TEST_F(CliTest, JsonAndTextKeepZeroBytesOfTheTip) {
+// A tag value of several parts, zero bytes apart, reaches both outputs whole
+// as the tag line shows it, "; " between the parts, and the rest of the tip
+// after it. (The tag line was how a zero byte got into a tip; the
+// outputs' handling of zero units, by the count of units the hand-over
+// gives, is tested with HandOverTip.)
+TEST_F(CliTest, JsonAndTextShowEveryPartOfAValue) {
   using namespace std::string_literals;
   const auto song =
       Dir.Write("zero.ape", test::ApeFile({.Items = {{.Key = "Title", .Value = "ab\0cd"s}}}));
   auto json = RunPeekwell("--json " + Q(song));
-  EXPECT_NE(json.Out.find("ab\\u0000cd\\r\\n"), std::string::npos) << json.Out;
+  EXPECT_NE(json.Out.find("ab; cd\\r\\n(Provided by Peekwell)"), std::string::npos) << json.Out;
   auto text = RunPeekwell(Q(song));
-  EXPECT_NE(text.Out.find("ab\0cd\n"s), std::string::npos) << text.Out;
+  EXPECT_NE(text.Out.find("ab; cd\n(Provided by Peekwell)"s), std::string::npos) << text.Out;
 }
 
 TEST_F(CliTest, ExitStatus) {

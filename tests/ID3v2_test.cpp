@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include "platform/FileCounters.h"
 #include "tests/Id3Builders.h"
@@ -36,6 +37,23 @@ TResult Analyzed(const TByteVec &Bytes) {
   TResult r{false, {}};
   r.Ok = r.Tag.Analyze(source);
   return r;
+}
+
+// One text property of the tag that Layout makes.
+struct TFieldCase {
+  const char *Name;
+  TTagLayout Layout;
+  const std::string &(TID3v2::*Field)() const;
+  std::string Expected;
+};
+void ExpectFields(std::span<const TFieldCase> Cases) {
+  for (const auto &c : Cases) {
+    SCOPED_TRACE(c.Name);
+    const auto r = Analyzed(WithAudio(Id3v2Tag(c.Layout)));
+    EXPECT_TRUE(r.Ok);
+    EXPECT_TRUE(r.Tag.TagFound());
+    EXPECT_EQ((r.Tag.*c.Field)(), c.Expected);
+  }
 }
 
 TEST(ID3v2, HeaderAndTagSize) {
@@ -78,22 +96,21 @@ TEST(ID3v2, HeaderAndTagSize) {
 
 TEST(ID3v2, FramesToFields) {
   const std::string big = Text(std::string(999, 'b'));  // 1000 bytes
-  struct Case {
-    const char *Name;
-    TTagLayout Layout;
-    const std::string &(TID3v2::*Field)() const;
-    std::string Expected;
-  } cases[] = {
+  const TFieldCase cases[] = {
       {"title", {.Frames = {{"TIT2", Text("Song")}}}, &TID3v2::Title, "Song"},
       {"title trimmed on both ends",
        {.Frames = {{"TIT2", Text(" \tSong\x01 ")}}},
        &TID3v2::Title,
        "Song"},
-      {"UTF-16 title skipped, TIT1 used",
+      {"UTF-16 title beside a single-byte TIT1: the title",
        {.Frames = {{"TIT2", Text("\xFF\xFEX\0"s, 1)}, {"TIT1", Text("Group")}}},
        &TID3v2::Title,
+       "X"},
+      {"encoding 4 title skipped, TIT1 used",
+       {.Frames = {{"TIT2", Text("Song", 4)}, {"TIT1", Text("Group")}}},
+       &TID3v2::Title,
        "Group"},
-      {"UTF-8 title skipped", {.Frames = {{"TIT2", Text("Song", 3)}}}, &TID3v2::Title, ""},
+      {"UTF-8 title", {.Frames = {{"TIT2", Text("Song", 3)}}}, &TID3v2::Title, "Song"},
       {"an empty second TPE1 empties the slot: TOPE used",
        {.Frames = {{"TPE1", Text("A")}, {"TOPE", Text("Orig")}, {"TPE1", ""}}},
        &TID3v2::Artist,
@@ -188,13 +205,128 @@ TEST(ID3v2, FramesToFields) {
        &TID3v2::Year,
        "1987"},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.Name);
-    const auto r = Analyzed(WithAudio(Id3v2Tag(c.Layout)));
-    EXPECT_TRUE(r.Ok);
-    EXPECT_TRUE(r.Tag.TagFound());
-    EXPECT_EQ((r.Tag.*c.Field)(), c.Expected);
-  }
+  ExpectFields(cases);
+}
+
+// Frames in UTF-16 (encoding 1 with a mark per string, 2 big-endian) and
+// UTF-8 (3): each string converted on its own to the ANSI code page
+// (Windows-1252 here), each terminator one zero byte, and then the rules of
+// single-byte text.
+constexpr auto Le = test::Utf16LE, Be = test::Utf16BE;
+
+TEST(ID3v2, ConvertedFrames) {
+  const std::string le = "\xFF\xFE", be = "\xFE\xFF", zero16 = "\0\0"s;
+  std::string longBE(1, '\x02');  // 124 units, then byte 249 and more
+  for (int i = 0; i < 124; ++i) longBE += Be(u"a");
+  longBE += "AB-more";
+  const TFieldCase cases[] = {
+      {"UTF-16 little-endian mark",
+       {.Frames = {{"TIT2", Text(le + Le(u"ab"), 1)}}},
+       &TID3v2::Title,
+       "ab"},
+      {"UTF-16 big-endian mark",
+       {.Frames = {{"TIT2", Text(be + Be(u"ab"), 1)}}},
+       &TID3v2::Title,
+       "ab"},
+      {"UTF-16 without a mark is little-endian",
+       {.Frames = {{"TIT2", Text(Le(u"ab"), 1)}}},
+       &TID3v2::Title,
+       "ab"},
+      {"UTF-16BE has no mark: FE FF is a character",
+       {.Frames = {{"TIT2", Text(be + Be(u"ab"), 2)}}},
+       &TID3v2::Title,
+       "?ab"},
+      {"UTF-16BE", {.Frames = {{"TIT2", Text(Be(u"ab"), 2)}}}, &TID3v2::Title, "ab"},
+      {"UTF-8",
+       {.Frames = {{"TIT2", Text("caf\xC3\xA9 \xE2\x82\xAC", 3)}}},
+       &TID3v2::Title,
+       "caf\xE9 \x80"},
+      {"Windows-1252 characters",
+       {.Frames = {{"TIT2", Text(le + Le(u"\u00E9\u20AC"), 1)}}},
+       &TID3v2::Title,
+       "\xE9\x80"},
+      {"characters the code page lacks",
+       {.Frames = {{"TIT2", Text(le + Le(u"\u0100\u4E2D"), 1)}}},
+       &TID3v2::Title,
+       "??"},
+      {"a surrogate pair is one character, a lone surrogate one too",
+       {.Frames = {{"TIT2", Text(le + Le(u"\xD83C\xDFB5x\xD800y"), 1)}}},
+       &TID3v2::Title,
+       "?x?y"},
+      {"a UTF-8 character beyond 16 bits",
+       {.Frames = {{"TIT2", Text("\xF0\x9F\x8E\xB5!", 3)}}},
+       &TID3v2::Title,
+       "?!"},
+      {"several UTF-16 strings, each with its own mark",
+       {.Frames = {{"TPE1", Text(le + Le(u"ab") + zero16 + be + Be(u"c") + zero16 + Le(u"d"), 1)}}},
+       &TID3v2::Artist,
+       "ab\0c\0d"s},
+      {"several UTF-8 strings", {.Frames = {{"TPE1", Text("A\0B"s, 3)}}}, &TID3v2::Artist, "A\0B"s},
+      {"an invalid UTF-8 sequence ends its string only",
+       {.Frames = {{"TPE1", Text("A\xC3(\0B"s, 3)}}},
+       &TID3v2::Artist,
+       "A\0B"s},
+      {"an odd-length frame pairs its last byte with the padding",
+       {.Frames = {{"TIT2", Text(le + "a\0b"s, 1)}}},
+       &TID3v2::Title,
+       "ab"},
+      {"byte 249 of a longer frame is dropped",
+       {.Frames = {{"TIT2", longBE}}},
+       &TID3v2::Title,
+       std::string(124, 'a')},
+      {"the last frame wins whatever its encoding",
+       {.Frames = {{"TALB", Text(Le(u"ab"), 1)}, {"TALB", Text("One")}}},
+       &TID3v2::Album,
+       "One"},
+      {"trimmed after conversion",
+       {.Frames = {{"TIT2", Text(le + Le(u" a\t"), 1)}}},
+       &TID3v2::Title,
+       "a"},
+      {"an empty UTF-16 title falls back to TIT1",
+       {.Frames = {{"TIT2", Text(le, 1)}, {"TIT1", Text("Group")}}},
+       &TID3v2::Title,
+       "Group"},
+      {"year from a UTF-8 TDRC",
+       {.Frames = {{"TDRC", Text("1999-12-31", 3)}}},
+       &TID3v2::Year,
+       "1999"},
+      {"genre reference dropped",
+       {.Frames = {{"TCON", Text(Be(u"(17)Rock"), 2)}}},
+       &TID3v2::Genre,
+       "Rock"},
+      {"UTF-16 comment: language kept as it is, description dropped",
+       {.Frames = {{"COMM", "\x01XYZ"s + le + Le(u"d") + zero16 + le + Le(u"Ni")}}},
+       &TID3v2::Comment,
+       "Ni"},
+      {"UTF-16BE comment without description",
+       {.Frames = {{"COMM", "\x02"s + "eng" + zero16 + Be(u"Ni")}}},
+       &TID3v2::Comment,
+       "Ni"},
+      {"UTF-8 comment",
+       {.Frames = {{"COMM", "\x03"s + "engDesc\0Nice"s}}},
+       &TID3v2::Comment,
+       "Nice"},
+      {"a UTF-16 comment after a single-byte one",
+       {.Frames = {{"COMM", "\0eng\0One"s}, {"COMM", "\x01"s + "eng" + zero16 + Le(u"Two")}}},
+       &TID3v2::Comment,
+       "Two"},
+      {"UTF-16 URL description; the URL stays single-byte",
+       {.Frames = {{"WXXX", "\x01"s + le + Le(u"d") + zero16 + "http://x/\xE9"}}},
+       &TID3v2::UserUrl,
+       "http://x/\xE9"},
+      {"UTF-8 URL description",
+       {.Frames = {{"WXXX", "\x03"s + "d\xC3\xA9\0http://x/"s}}},
+       &TID3v2::UserUrl,
+       "http://x/"},
+      {"version 2",
+       {.Version = 2, .Frames = {{"TT2", Text(le + Le(u"ab"), 1)}}},
+       &TID3v2::Title,
+       "ab"},
+  };
+  ExpectFields(cases);
+  const auto track =
+      Analyzed(WithAudio(Id3v2Tag({.Frames = {{"TRCK", Text(le + Le(u"07/12"), 1)}}})));
+  EXPECT_EQ(track.Tag.Track(), 7);
 }
 
 TEST(ID3v2, TrackNumbers) {

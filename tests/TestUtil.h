@@ -84,6 +84,18 @@ inline void PutU32BE(TByteVec &Out, std::uint32_t Value) {
   for (int i = 3; i >= 0; --i) Out.push_back(static_cast<std::uint8_t>(Value >> (8 * i)));
 }
 
+// UTF-16 code units as little-endian or big-endian bytes.
+inline std::string Utf16LE(std::u16string_view Units) {
+  std::string out;
+  for (const char16_t u : Units) out += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+  return out;
+}
+inline std::string Utf16BE(std::u16string_view Units) {
+  std::string out;
+  for (const char16_t u : Units) out += {static_cast<char>(u >> 8), static_cast<char>(u & 0xFF)};
+  return out;
+}
+
 // A shell-quoted argument.
 inline std::string ShellQuote(const std::string &Arg) {
   std::string q = "'";

@@ -44,8 +44,37 @@ TEST(TextPreview, Rules) {
        "    " + Repeat('z', 45) + "\x85\r\n\r\n" + Footer},
       {"only the first 769 bytes", Repeat('w', 2000), Repeat('w', 49) + "\x85\r\n\r\n" + Footer},
       {"bytes after a zero are ignored", "ab\ncd\0ef\ngh"s, "ab\r\ncd\r\n\r\n" + Footer},
-      {"UTF-16 shows the bytes before the first zero", "\xFF\xFEH\0i\0"s,
-       "\xFF\xFEH\r\n\r\n" + Footer},
+      {"UTF-16LE with its mark", "\xFF\xFEH\0i\0"s, "Hi\r\n\r\n" + Footer},
+      {"UTF-16BE with its mark, lines and code page letters",
+       "\xFE\xFF" + test::Utf16BE(u"caf\u00E9\r\n\n\u20AC5\u4E2D\rz"),
+       "caf\xE9\r\n\x80"
+       "5?\r\nz\r\n\r\n" +
+           Footer},
+      {"UTF-16: a surrogate pair is one character, a lone surrogate too",
+       "\xFF\xFE" + test::Utf16LE(u"\xD83C\xDFB5x\xDC00"), "?x?\r\n\r\n" + Footer},
+      {"UTF-16: an odd last byte is dropped", "\xFF\xFE"s + "a\0b"s, "a\r\n\r\n" + Footer},
+      {"UTF-16: a zero unit ends the text", "\xFF\xFE" + test::Utf16LE(u"a\nb\0c"s),
+       "a\r\nb\r\n\r\n" + Footer},
+      {"UTF-16: line lengths count characters",
+       "\xFF\xFE" + test::Utf16LE(u"\u00E9"s + std::u16string(50, u'x')),
+       "\xE9" + Repeat('x', 48) + "\x85\r\n\r\n" + Footer},
+      {"UTF-8 with its mark",
+       "\xEF\xBB\xBF"
+       "caf\xC3\xA9\n\xE2\x82\xAC\xF0\x9F\x8E\xB5\n",
+       "caf\xE9\r\n\x80?\r\n\r\n" + Footer},
+      {"UTF-8: an invalid sequence ends the text",
+       "\xEF\xBB\xBF"
+       "a\nb\xC3(\nc",
+       "a\r\nb\r\n\r\n" + Footer},
+      {"UTF-8: a zero byte ends the text",
+       "\xEF\xBB\xBF"
+       "a\0b"s,
+       "a\r\n\r\n" + Footer},
+      {"a mark alone is an empty file", "\xEF\xBB\xBF", nothing},
+      {"a UTF-16 mark alone too", "\xFE\xFF", nothing},
+      {"a mark and blanks", "\xFF\xFE" + test::Utf16LE(u" \r\n\t"), nothing},
+      {"half a mark is single-byte text", "\xEF\xBBx", "\xEF\xBBx\r\n\r\n" + Footer},
+      {"a mark after the start is single-byte text", "x\xFF\xFEy", "x\xFF\xFEy\r\n\r\n" + Footer},
       {"no conversion of high bytes", "caf\xE9\n", "caf\xE9\r\n\r\n" + Footer},
   };
   test::TTempDir dir;
@@ -90,6 +119,19 @@ TEST(TextPreview, TheReadStopsAtByte769) {
   EXPECT_EQ(text, "ab\r\n\r\n" + Footer);
   ComposeTextPreviewTip(dir.Write("edge.txt", std::string(769, ' ') + "abc"), text);
   EXPECT_EQ(text, "File is empty...\r\n\r\n" + Footer);
+}
+
+TEST(TextPreview, MarkedTextEndsWithTheRead) {
+  // 769 bytes read: the mark and 383 units, the last byte of the read
+  // alone (dropped); a UTF-8 character cut by the end of the read is lost.
+  test::TTempDir dir;
+  std::string text;
+  const std::u16string units = u"a\n" + std::u16string(382, u'b');
+  ComposeTextPreviewTip(dir.Write("u16.txt", "\xFF\xFE" + test::Utf16LE(units + u"cd")), text);
+  EXPECT_EQ(text, "a\r\n" + Repeat('b', 49) + "\x85\r\n\r\n" + Footer);
+  ComposeTextPreviewTip(
+      dir.Write("u8.txt", "\xEF\xBB\xBF" + std::string(762, '\n') + "ab\xC3\xA9\xC3\xA9z"), text);
+  EXPECT_EQ(text, "ab\xE9\r\n\r\n" + Footer);
 }
 
 // The lines the reader finds in Head, read from memory, each with its

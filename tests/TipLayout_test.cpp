@@ -5,6 +5,8 @@
 namespace peekwell {
 namespace {
 
+using namespace std::string_literals;
+
 TEST(FormatDuration, WholeSecondsNeverRoundedUp) {
   struct Case {
     double Seconds;
@@ -52,6 +54,28 @@ TEST(AppendTagLine, TitleFirstThenSeparatedLines) {
   AppendTagLine(t, "Artist: ", "  ");
   AppendTagLine(t, "Album: ", " Padded ");
   EXPECT_EQ(t, "Title: Song\r\nAlbum:  Padded ");
+}
+
+// Zero bytes keep several values of one field apart: each run is shown as
+// "; ", after the blank test, which sees the zero bytes.
+TEST(AppendTagLine, ZeroRunsSeparateValues) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"A\0B"s, "\r\nArtist: A; B"},
+      {"A\0\0\0B\0C"s, "\r\nArtist: A; B; C"},
+      {"\0A\0"s, "\r\nArtist: ; A; "},
+      {"A \0 B"s, "\r\nArtist: A ;  B"},
+      {"\0\0\t\0"s, ""},
+      {"A;B", "\r\nArtist: A;B"},
+  };
+  for (const auto &[value, line] : cases) {
+    SCOPED_TRACE(value);
+    std::string t;
+    AppendTagLine(t, "Artist: ", value);
+    EXPECT_EQ(t, line);
+  }
+  std::string title;
+  AppendTagLine(title, "Title: ", "T\0U"s, true);
+  EXPECT_EQ(title, "Title: T; U");
 }
 
 TEST(AppendTagLine, BlankTitleMakesTheTipStartWithALineBreak) {

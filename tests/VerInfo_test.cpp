@@ -76,6 +76,80 @@ TEST(VerInfo, ValuesComeFromTheFirstTranslation) {
   EXPECT_THROW(info.LanguageName(-1), std::out_of_range);
 }
 
+// Language-neutral strings (the 0000/04B0 of .NET assemblies) answer the
+// keys the first entry lacks, under the first translation of language 0;
+// nothing else of the translation rules changes.
+TEST(VerInfo, LanguageNeutralStringsFillAbsentKeys) {
+  using Codes = std::vector<std::uint32_t>;
+  using Values = std::vector<std::pair<std::u16string, std::u16string>>;
+  struct Case {
+    const char *Name;
+    TVersionLayout Layout;
+    std::vector<std::string> Translations;
+    std::string FileVersion, CompanyName;
+    std::string Language = "Language Neutral";  // of the first entry
+  } cases[] = {
+      {"neutral only",
+       {.Tables = {{u"000004B0", Values{{u"FileVersion", u"1.0"}, {u"CompanyName", u"Co"}}}},
+        .Translations = Codes{0x04B00000}},
+       {"040904E4"},
+       "1.0",
+       "Co"},
+      {"a blank value under the first entry is not looked up again",
+       {.Tables = {{u"040904E4", Values{{u"CompanyName", u""}}},
+                   {u"000004B0", Values{{u"FileVersion", u"1.0"}, {u"CompanyName", u"Co"}}}},
+        .Translations = Codes{0x04B00000}},
+       {"040904E4"},
+       "1.0",
+       ""},
+      {"the first neutral translation only",
+       {.Tables = {{u"000004B0", Values{{u"FileVersion", u"first"}}},
+                   {u"000004E4", Values{{u"FileVersion", u"second"}, {u"CompanyName", u"Co"}}}},
+        .Translations = Codes{0x04B00000, 0x04E40000}},
+       {"040904E4"},
+       "first",
+       ""},
+      {"after a good first entry",
+       {.Tables = {{u"040904B0", Values{{u"FileVersion", u"en"}}},
+                   {u"000004B0", Values{{u"FileVersion", u"n"}, {u"CompanyName", u"Co"}}}},
+        .Translations = Codes{0x04B00409, 0x04B00000}},
+       {"040904B0", "040904E4"},
+       "en",
+       "Co",
+       "English (United States)"},
+      {"a neutral table the translations do not name",
+       {.Tables = {{u"040904E4", Values{}}, {u"000004B0", Values{{u"FileVersion", u"n"}}}},
+        .Translations = Codes{0x04E40409}},
+       {"040904E4"},
+       "",
+       "",
+       "English (United States)"},
+      {"a neutral translation without its table",
+       {.Tables = {{u"040904E4", Values{{u"FileVersion", u"en"}}}},
+        .Translations = Codes{0x04B00000}},
+       {"040904E4"},
+       "en",
+       ""},
+  };
+  test::TTempDir dir;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto path = Write(dir, c.Layout);
+    const TkyrFileVersionInfo one(path);
+    EXPECT_EQ(TranslationsOf(one), c.Translations);
+    EXPECT_EQ(one.LanguageName(0), c.Language);
+    EXPECT_EQ(one.PredefinedValue(4), c.FileVersion);
+    EXPECT_EQ(one.PredefinedValue(2), c.CompanyName);
+    // Looked up together, as the tip does, the same.
+    const TkyrFileVersionInfo both(path);
+    const std::int32_t keys[] = {2, 4, 9};
+    both.LookUpPredefinedValues(keys);
+    EXPECT_EQ(both.PredefinedValue(4), c.FileVersion);
+    EXPECT_EQ(both.PredefinedValue(2), c.CompanyName);
+    EXPECT_EQ(both.PredefinedValue(9), "");
+  }
+}
+
 TEST(VerInfo, EveryPredefinedKey) {
   test::TTempDir dir;
   TVersionLayout layout{.Tables = {{u"040904E4", {}}}};

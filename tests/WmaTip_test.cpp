@@ -53,8 +53,8 @@ TEST(WmaTip, Layout) {
        "Title: Caf\xE9 \x80"
        "5\r\n" +
            stream + Footer},
-      {"a zero unit inside a value stays in the tip",
-       Song({ContentDescription({.Title = u"A\0B"s})}), "Title: A\0B\r\n"s + stream + Footer},
+      {"zero units inside a value are shown as \"; \"",
+       Song({ContentDescription({.Title = u"A\0\0B"s})}), "Title: A; B\r\n"s + stream + Footer},
       {"a byte rate below 125 gives no bit-rate line", Song({}, {.ByteRate = 124}),
        "Duration: 0:00:02\r\nSample Rate: 44 KHz" + Footer},
       {"8000 Hz in Hz", Song({}, {.SampleRate = 8000}),

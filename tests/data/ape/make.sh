@@ -63,3 +63,16 @@ done
 [ "$(tail -c 160 with-id3v1.ape | head -c 8)" = APETAGEX ] || { echo "with-id3v1.ape: no APE footer" >&2; exit 1; }
 [ "$(tail -c 128 with-id3v1.ape | head -c 3)" = TAG ] || { echo "with-id3v1.ape: no ID3v1 tag" >&2; exit 1; }
 [ "$(tail -c 32 no-tag.ape | head -c 8)" != APETAGEX ] || { echo "no-tag.ape: unexpected APE footer" >&2; exit 1; }
+
+# Items of several values (mutagen, Debian's python3-mutagen, keeps them
+# apart with zero bytes), on a copy of the untagged file.
+cp no-tag.ape multi-value.ape
+/usr/bin/python3 - <<'PY'
+from mutagen.apev2 import APEv2
+tag = APEv2()
+tag["Title"] = "Zwei K\u00fcnstler"
+tag["Artist"] = ["Artist One", "Artist Two"]
+tag["Genre"] = ["Jazz", "Blues", "Soul"]
+tag["Year"] = "2020"
+tag.save("multi-value.ape")
+PY

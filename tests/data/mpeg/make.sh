@@ -17,14 +17,14 @@ lame --quiet -b 48 --resample 44.1 -m m --id3v1-only --tt "Tone" --ta "Peekwell"
   --ty 2024 --tc "cbr" --tn 3 --tg Ambient "$tmp/tone.wav" cbr-id3v1.mp3
 
 # VBR with lame's Xing header (MPEG 2 Layer III mono at 22050 Hz), ID3v2.3
-# tag only: once in ISO-8859-1, once in lame's UTF-16 (skipped: encoding 1).
+# tag only: once in ISO-8859-1, once in lame's UTF-16 (encoding 1, converted).
 lame --quiet -V 9 -m m --id3v2-only --id3v2-utf16 --tt "Noise" --ta "Peekwell" \
   "$tmp/noise.wav" vbr-xing-utf16.mp3
 lame --quiet -V 9 -m m --id3v2-only --id3v2-latin1 --tt "Noise" --ta "Peekwell" --tl "Tests" \
   --ty 2023 --tc "vbr" --tn 5/9 --tg Noise "$tmp/noise.wav" vbr-xing-id3v23.mp3
 
 # An ID3v2.3 and an ID3v2.4 tag written by ffmpeg over a CBR stream (the
-# comment goes to a TXXX frame; version 2.4 texts are UTF-8, so skipped).
+# comment goes to a TXXX frame; version 2.4 texts are UTF-8).
 for v in 3 4; do
   ffmpeg -v error -y -i "$tmp/tone.wav" -c:a libmp3lame -b:a 32k -write_xing 0 \
     -id3v2_version $v -metadata title="Tone v2.$v" -metadata artist="Peekwell" \
@@ -38,3 +38,6 @@ ffmpeg -v error -y -i "$tmp/tone.wav" -ar 22050 -c:a mp2 -b:a 32k -f mp2 mpeg2-l
 # A RIFF wave file of 8 kHz PCM: no MPEG frames.
 ffmpeg -v error -y -f lavfi -i "sine=frequency=300:sample_rate=8000:duration=0.3" -ac 1 \
   -c:a pcm_s16le pcm.wav
+
+# Copies of mpeg2-layer2.mp3 tagged by mutagen in every ID3v2 text encoding.
+/usr/bin/python3 make-unicode.py

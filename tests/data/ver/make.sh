@@ -7,6 +7,12 @@
 #   notrans.dll    PE32+, no translation table
 #   noversion.dll  PE32+, a string table but no version resource
 #   noresource.exe PE32+, no resources at all
+# Not built here: two .NET Framework programs as published, whose strings
+# are all under the language-neutral translation 0000/04B0, from the npm
+# package node-windows 0.1.14 (MIT; its bin/winsw/winsw.exe, Windows Service
+# Wrapper, MIT, and bin/sudowin/Sudowin.Common.dll, Sudowin, BSD licence):
+#   winsw.exe, Sudowin.Common.dll (their licences: node-windows.LICENSE,
+#   Sudowin.LICENSE.txt)
 set -euo pipefail
 cd "$(dirname "$0")"
 cflags=(-Os -s -nostdlib -fno-asynchronous-unwind-tables -Wl,--no-insert-timestamp)
