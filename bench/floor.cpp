@@ -2,8 +2,17 @@
 // size queries and reads that the tip of the file's kind needs, and nothing
 // else: no tip text, no decoding, no output but one checksum at the end.
 //
-//   floor [--blocks | --checked] FILE...
+//   floor [--strict | --replay PLAN | --blocks | --checked] FILE...
 //
+// --strict (the reference of the benchmark): for every file of a served
+// kind the same five calls, written as plain C: open, fstat, one 8 KiB read
+// at the start, one 128-byte pread at the end, close. No tip can be made
+// with less: the kind is known from the name, but the bytes at both ends
+// of the file are needed to tell what it holds.
+// --replay PLAN: open, fstat, then exactly the preads of PLAN (offsets and
+// sizes, as recorded from the tool), close, for each file of PLAN in order;
+// FILE arguments are ignored. The strict floor plus the reads a format
+// needs beyond it is this run on the tool's own reads.
 // Default ("pattern" floor): one open per file, one fstat where the kind
 // needs the file size, and one pread per block at the places the formats
 // put them (a record header and the part of its body that is kept are one
@@ -11,7 +20,7 @@
 // to know where the next read goes.
 // --checked: the pattern floor with the check the tool makes on every open
 // (one fstat: a regular file, and its size, which is then not asked again).
-// --blocks: the least I/O we could think of: one read of the head of the
+// --blocks: the two blocks the tool reads most (for information): one read of the head of the
 // file (8 KiB, which holds the tag and first frames of nearly every file)
 // and, for kinds read from the end, one of the tail; PE files as in the
 // pattern floor.
@@ -22,10 +31,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -261,10 +269,11 @@ void Pe(const TFd &F) {
   const int dirAt = 24 + (plus ? 112 : 96) + 2 * 8;  // the resource directory entry
   if (dirAt + 8 > 24 + optSize || dirAt + 8 > int(sizeof h)) return;
   const std::uint32_t rsrc = Le32(h + dirAt);
-  std::vector<std::uint8_t> sec(40 * std::size_t(std::min(sections, 96)));
-  if (F.Read(pe + 24 + optSize, sec.data(), sec.size()) != long(sec.size())) return;
+  static std::uint8_t sec[40 * 96];
+  const std::size_t secBytes = 40 * std::size_t(std::min(sections, 96));
+  if (F.Read(pe + 24 + optSize, sec, secBytes) != long(secBytes)) return;
   auto toFile = [&](std::uint32_t Rva) -> std::int64_t {
-    for (std::size_t i = 0; i + 40 <= sec.size(); i += 40) {
+    for (std::size_t i = 0; i + 40 <= secBytes; i += 40) {
       const std::uint32_t va = Le32(&sec[i + 12]), raw = Le32(&sec[i + 16]),
                           ptr = Le32(&sec[i + 20]);
       if (Rva >= va && Rva < va + std::max(raw, Le32(&sec[i + 8])))
@@ -295,14 +304,14 @@ void Pe(const TFd &F) {
   std::uint8_t entry[16];
   if (F.Read(at, entry, 16) != 16) return;
   const std::int64_t data = toFile(Le32(entry));
-  std::vector<std::uint8_t> v(std::min<std::uint32_t>(Le32(entry + 4), 1 << 20));
-  if (data >= 0) F.Read(data, v.data(), v.size());
+  static std::uint8_t v[1 << 20];
+  if (data >= 0) F.Read(data, v, std::min<std::uint32_t>(Le32(entry + 4), sizeof v));
 }
 
 void Lnk(const TFd &F) {
   const std::int64_t size = F.Size();
-  std::vector<std::uint8_t> b(static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, 1 << 20)));
-  F.Read(0, b.data(), b.size());
+  static std::uint8_t b[1 << 20];
+  F.Read(0, b, static_cast<std::size_t>(std::clamp<std::int64_t>(size, 0, sizeof b)));
 }
 
 void Text(const TFd &F) {
@@ -332,8 +341,11 @@ void Blocks(const TFd &F, char Kind) {
 char KindOf(std::string_view Path) {
   const auto dot = Path.find_last_of("./");
   if (dot == std::string_view::npos || Path[dot] != '.') return 0;
-  std::string ext(Path.substr(dot));
-  for (auto &c : ext) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  if (Path.size() - dot > 4) return 0;
+  char lower[5] = {};
+  for (std::size_t i = dot; i < Path.size(); ++i)
+    lower[i - dot] = static_cast<char>(Path[i] >= 'A' && Path[i] <= 'Z' ? Path[i] + 32 : Path[i]);
+  const std::string_view ext(lower, Path.size() - dot);
   if (ext == ".mp3" || ext == ".wav") return 'm';
   if (ext == ".ogg") return 'o';
   if (ext == ".wma") return 'w';
@@ -345,16 +357,89 @@ char KindOf(std::string_view Path) {
   return 0;
 }
 
+// The strict floor, in C: five calls per file.
+void Strict(const char *Path) {
+  static unsigned char head[8192], tail[128];
+  const int fd = open(Path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    const long n = (long)read(fd, head, sizeof head);
+    const off_t at = st.st_size > (off_t)sizeof tail ? st.st_size - (off_t)sizeof tail : 0;
+    const long m = (long)pread(fd, tail, sizeof tail, at);
+    Sum += (std::uint64_t)(n + m) + head[0] + tail[0];
+  }
+  close(fd);
+}
+
+// --replay: the plan is one file of records, each a 16-bit path length, the
+// path, a 16-bit read count and per read a 64-bit offset and 32-bit size,
+// little-endian. It is read in one piece before the first file, so the
+// replay costs only its calls.
+int Replay(const char *Plan) {
+  const int pf = open(Plan, O_RDONLY | O_CLOEXEC);
+  struct stat ps;
+  if (pf < 0 || fstat(pf, &ps) != 0) return 1;
+  auto *plan = static_cast<std::uint8_t *>(std::malloc(std::size_t(ps.st_size) + 1));
+  std::size_t got = 0;
+  while (plan && got < std::size_t(ps.st_size)) {
+    const long n = (long)read(pf, plan + got, std::size_t(ps.st_size) - got);
+    if (n <= 0) break;
+    got += std::size_t(n);
+  }
+  close(pf);
+  if (!plan || got != std::size_t(ps.st_size)) return 1;
+  static std::uint8_t buf[1 << 20];
+  static char path[4097];
+  const std::uint8_t *p = plan, *end = plan + got;
+  while (p + 2 <= end) {
+    const std::size_t len = Le16(p);
+    p += 2;
+    if (len > 4096 || p + len + 2 > end) return 1;
+    std::memcpy(path, p, len);
+    path[len] = 0;
+    p += len;
+    const int reads = Le16(p);
+    p += 2;
+    if (p + 12 * std::size_t(reads) > end) return 1;
+    const int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd >= 0 && fstat(fd, &st) == 0) {
+      for (int r = 0; r < reads; ++r, p += 12) {
+        const std::int64_t at = std::int64_t(Le32(p)) | std::int64_t(Le32(p + 4)) << 32;
+        const std::size_t n = std::min<std::size_t>(Le32(p + 8), sizeof buf);
+        const long m = (long)pread(fd, buf, n, (off_t)at);
+        if (m > 0) Sum += buf[0] + std::uint64_t(m);
+      }
+    } else {
+      p += 12 * std::size_t(reads);
+    }
+    if (fd >= 0) close(fd);
+  }
+  std::free(plan);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  bool blocks = false;
+  bool blocks = false, strict = false;
   int first = 1;
+  if (argc > 2 && std::string_view(argv[1]) == "--replay") {
+    const int r = Replay(argv[2]);
+    std::printf("%llu\n", static_cast<unsigned long long>(Sum));
+    return r;
+  }
+  if (argc > 1 && std::string_view(argv[1]) == "--strict") strict = true, first = 2;
   if (argc > 1 && std::string_view(argv[1]) == "--blocks") blocks = true, first = 2;
   if (argc > 1 && std::string_view(argv[1]) == "--checked") Checked = true, first = 2;
   for (int i = first; i < argc; ++i) {
     const char kind = KindOf(argv[i]);
     if (kind == 0) continue;
+    if (strict) {
+      Strict(argv[i]);
+      continue;
+    }
     const TFd f(argv[i]);
     if (f.Fd < 0) continue;
     if (blocks) {

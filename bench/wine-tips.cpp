@@ -14,6 +14,14 @@
 //                                       CPU: their mean)
 //   tip KIND FILES VIA WALL_US CPU_US NOISE_WALL NOISE_CPU
 //
+// and, as VIA, three bare floors of the same files in the same rounds, no
+// COM and no tip. Each opens the file (CreateFileW, shared for read, write
+// and delete), asks its size, reads 8 KiB at the start and 128 bytes at the
+// end, and closes it: "bare" as the DLL reads (a plain ReadFile where the
+// file pointer stands, the one after the open; the offset in an OVERLAPPED
+// for the other), "bare-overlapped" with the offset in an OVERLAPPED for
+// both, "bare-pointer" with SetFilePointerEx before each plain ReadFile.
+//
 // A tip is the whole COM path of one request: create the object (VIA
 // "cocreate": CoCreateInstance, as the browser; "factory": the class
 // factory's CreateInstance, the class looked up once), Load, QueryInterface
@@ -90,6 +98,41 @@ std::vector<double> Cpus(const std::vector<TSample> &Samples) {
   std::vector<double> out;
   for (const auto &s : Samples) out.push_back(s.Cpu);
   return out;
+}
+
+// The strict floor through the Win32 calls: open, size, two reads, close.
+enum class TReads { AsTheDll, Overlapped, Pointer };
+
+void Bare(const std::wstring &Path, TReads Reads, std::size_t &Sum) {
+  static unsigned char head[8192], tail[128];
+  const HANDLE h = ::CreateFileW(Path.c_str(), GENERIC_READ,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return;
+  LARGE_INTEGER size{};
+  ::GetFileSizeEx(h, &size);
+  const LONGLONG end = size.QuadPart > 128 ? size.QuadPart - 128 : 0;
+  DWORD got = 0;
+  for (int i = 0; i < 2; ++i) {
+    const LONGLONG at = i == 0 ? 0 : end;
+    unsigned char *buf = i == 0 ? head : tail;
+    const DWORD want = i == 0 ? sizeof head : sizeof tail;
+    if (Reads == TReads::AsTheDll && i == 0) {
+      ::ReadFile(h, buf, want, &got, nullptr);
+    } else if (Reads != TReads::Pointer) {
+      OVERLAPPED ov{};
+      ov.Offset = static_cast<DWORD>(at & 0xFFFFFFFF);
+      ov.OffsetHigh = static_cast<DWORD>(at >> 32);
+      ::ReadFile(h, buf, want, &got, &ov);
+    } else {
+      LARGE_INTEGER to;
+      to.QuadPart = at;
+      ::SetFilePointerEx(h, to, nullptr, FILE_BEGIN);
+      ::ReadFile(h, buf, want, &got, nullptr);
+    }
+    Sum += got + buf[0];
+  }
+  ::CloseHandle(h);
 }
 
 using TGetClassObject = HRESULT(STDAPICALLTYPE *)(REFCLSID, REFIID, LPVOID *);
@@ -212,28 +255,33 @@ int wmain(int argc, wchar_t **argv) {
     const auto &files = byKind[kind];
     // One warm-up round, then the rounds of both ways in turn.
     for (const auto &f : files) failed += !Tip(coCreate, f, sum);
-    std::vector<TSample> viaCo, viaF;
+    static const char *const Ways[] = {"cocreate", "factory", "bare", "bare-overlapped",
+                                       "bare-pointer"};
+    static const TReads Forms[] = {TReads::AsTheDll, TReads::Overlapped, TReads::Pointer};
+    std::vector<TSample> by[5];
     for (int r = 0; r < rounds; ++r) {
-      for (int way = 0; way < 2; ++way) {
+      for (int way = 0; way < 5; ++way) {
         const double w = Now(), c = ThreadCpu();
         for (const auto &f : files) {
           if (way == 0)
             Tip(coCreate, f, sum);
-          else
+          else if (way == 1)
             Tip(viaFactory, f, sum);
+          else
+            Bare(f, Forms[way - 2], sum);
         }
         TSample s{(Now() - w) / files.size(), (ThreadCpu() - c) / files.size()};
-        (way == 0 ? viaCo : viaF).push_back(s);
+        by[way].push_back(s);
       }
     }
-    for (int way = 0; way < 2; ++way) {
-      const auto &s = way == 0 ? viaCo : viaF;
+    for (int way = 0; way < 5; ++way) {
+      const auto &s = by[way];
       const auto cpus = Cpus(s);
       double cpuSum = 0;
       for (const double x : cpus) cpuSum += x;
-      std::printf("tip %s %zu %s %.2f %.2f %.2f %.2f\n", kind.c_str(), files.size(),
-                  way == 0 ? "cocreate" : "factory", Median(Walls(s)) * 1e6,
-                  cpuSum / static_cast<double>(cpus.size()) * 1e6, Noise(Walls(s)), Noise(cpus));
+      std::printf("tip %s %zu %s %.2f %.2f %.2f %.2f\n", kind.c_str(), files.size(), Ways[way],
+                  Median(Walls(s)) * 1e6, cpuSum / static_cast<double>(cpus.size()) * 1e6,
+                  Noise(Walls(s)), Noise(cpus));
     }
     std::fflush(stdout);
   }

@@ -1,6 +1,8 @@
 #include "platform/ByteScan.h"
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -26,6 +28,16 @@ std::size_t FindFirstOf(std::string_view Text, std::size_t From, char A, char B,
   for (; at < n; ++at)
     if (Text[at] == A || Text[at] == B || Text[at] == C) return at;
   return n;
+}
+
+std::size_t FindByte(std::span<const std::uint8_t> Data, std::size_t From, std::size_t To,
+                     std::uint8_t Value) {
+  To = std::min(To, Data.size());
+  if (From >= To) return To;
+  const void *hit = std::memchr(Data.data() + From, Value, To - From);
+  return hit == nullptr
+             ? To
+             : static_cast<std::size_t>(static_cast<const std::uint8_t *>(hit) - Data.data());
 }
 
 }  // namespace peekwell::platform

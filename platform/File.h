@@ -94,6 +94,7 @@ class TFile {
  private:
 #ifdef _WIN32
   void *FHandle = nullptr;
+  std::int64_t FPointer = -1;  // where the handle's file pointer stands; -1 if not known
 #else
   int FHandle = -1;               // a descriptor, or the mark of a memory file (linux/MemoryFile.h)
 #endif

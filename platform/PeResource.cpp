@@ -72,9 +72,12 @@ struct TSection {
   std::uint32_t RawOffset = 0;
 };
 
-// The headers, the section table and a resource tree with its data mostly
-// lie close together: small blocks serve most requests from memory.
-constexpr std::size_t PeBlockBytes = 512;
+// One block holds the headers and the section table of common programs
+// (they end before 1,200 bytes in nearly all of them), and another the
+// resource tree from its root, with the version data where it follows the
+// tree: most tips take one or two reads. Larger blocks save no read more
+// and cost their copying.
+constexpr std::size_t PeBlockBytes = 4096;
 
 class TPeImage {
  public:
@@ -128,6 +131,7 @@ class TPeImage {
     if (static_cast<std::int64_t>(tableSize) > FFileSize - tableOffset) return false;
     if (!FFile.ReadExact(tableOffset, tableSize, block)) return false;
     TByteReader table(block);
+    FSections.reserve(sections);
     for (std::uint16_t i = 0; i < sections; ++i) {
       table.Seek(std::size_t{i} * SectionHeaderSize + 12);
       TSection s;
@@ -190,6 +194,7 @@ class TResourceTree {
               block))
       return false;
     TByteReader r(block);
+    Entries.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint32_t name = r.U32LE();
       const std::uint32_t target = r.U32LE();

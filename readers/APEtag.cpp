@@ -151,11 +151,12 @@ bool DecodeApeItem(TBytes At, TApeItem &Out) {
 }
 
 void StoreApeItem(const TApeItem &Item, std::int32_t Version, TApeValues &Values) {
-  const auto key = Trim(Item.Key);
+  // Trimmed in place: only a kept value is copied.
+  const auto key = TrimmedView(Item.Key);
   for (std::size_t slot = 0; slot < ApeFieldCount; ++slot) {
     if (!SameKey(key, ApeFieldNames[slot])) continue;
-    const auto value = Trim(Item.Value);
-    Values[slot] = Version > LastSingleByteVersion ? DecodeUTF8(value) : value;
+    const auto value = TrimmedView(Item.Value);
+    Values[slot] = Version > LastSingleByteVersion ? DecodeUTF8(value) : std::string(value);
   }
 }
 

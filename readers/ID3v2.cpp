@@ -181,6 +181,14 @@ void TID3v2::ScanFrames(TByteSource &Source, TFrameText &FrameText) const {
   const std::size_t headerSize = v22 ? FrameHeaderV22 : FrameHeaderV23;
   const std::size_t idSize = v22 ? 3 : 4;
   const auto &ids = v22 ? FrameIdsV22 : FrameIdsV23;
+  // Frame IDs compared as numbers, the bytes of an ID in one value.
+  auto idKey = [](std::string_view Id) {
+    std::uint32_t key = 0;
+    for (const char c : Id) key = key << 8 | static_cast<unsigned char>(c);
+    return key;
+  };
+  std::array<std::uint32_t, ID3v2FrameSlots> keys{};
+  for (std::size_t slot = 0; slot < ids.size(); ++slot) keys[slot] = idKey(ids[slot]);
 
   std::int64_t pos = static_cast<std::int64_t>(HeaderSize);
   for (int frame = 0; frame < MaxFrameCount && pos < FTagSize; ++frame) {
@@ -208,8 +216,9 @@ void TID3v2::ScanFrames(TByteSource &Source, TFrameText &FrameText) const {
     // skipped.
     const std::uint8_t encoding = body.empty() ? Latin1 : body[0];
     if (encoding <= UTF8) {
+      const std::uint32_t key = idKey(id);
       for (std::size_t slot = 0; slot < ids.size(); ++slot) {
-        if (id != ids[slot]) continue;
+        if (key != keys[slot]) continue;
         auto &content = FrameText[slot];
         content.Converted = encoding != Latin1;
         if (!content.Converted) {

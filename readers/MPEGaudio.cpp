@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ByteScan.h"
+
 namespace peekwell {
 
 namespace {
@@ -200,13 +202,20 @@ VBRData ReadVbrHeader(TBytes Window, std::size_t Index) {
 }
 
 FrameInfo SearchFirstFrame(TBytes Window, VBRData &VbrHeader) {
-  std::array<std::uint8_t, SearchWindowSize> buffer{};
-  std::copy_n(Window.begin(), std::min(Window.size(), buffer.size()), buffer.begin());
-  const TBytes window(buffer);
+  // A window shorter than SearchWindowSize reads as if zeros followed it.
+  std::array<std::uint8_t, SearchWindowSize> buffer;
+  TBytes window = Window.first(std::min(Window.size(), SearchWindowSize));
+  if (window.size() < SearchWindowSize) {
+    std::copy(window.begin(), window.end(), buffer.begin());
+    std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(window.size()), buffer.end(), 0);
+    window = buffer;
+  }
 
   FrameInfo result;
-  for (std::size_t p = 0; p <= SearchWindowSize - MaxFrameLength; ++p) {
-    if (window[p] != 0xFF) continue;  // no sync byte: the cheap test first
+  constexpr std::size_t last = SearchWindowSize - MaxFrameLength;
+  // Only a sync byte can start a frame: each candidate is found by a byte scan.
+  for (std::size_t p = platform::FindByte(window, 0, last + 1, 0xFF); p <= last;
+       p = platform::FindByte(window, p + 1, last + 1, 0xFF)) {
     const auto candidate = window.subspan(p, HeaderSize);
     if (!IsPlausibleHeader(candidate)) continue;
     UnpackHeader(candidate, result);
@@ -225,12 +234,17 @@ FrameInfo SearchFirstFrame(TBytes Window, VBRData &VbrHeader) {
 
 // TMPEGaudio
 
-TMPEGaudio::TMPEGaudio() { Clear(); }
+// The tag readers are constructed cleared.
+TMPEGaudio::TMPEGaudio() { ClearOwn(); }
 
-void TMPEGaudio::Clear() {
+void TMPEGaudio::ClearOwn() {
   FFileSize = 0;
   FVbrHeader = VBRData();
   FFirstFrame = ClearedFrameInfo();
+}
+
+void TMPEGaudio::Clear() {
+  ClearOwn();
   FID3v1Tag.Clear();
   FID3v2Tag.Clear();
 }
@@ -240,7 +254,9 @@ bool TMPEGaudio::Analyze(const platform::TFilePath &FileName) {
 }
 
 bool TMPEGaudio::Analyze(TByteSource &Source) {
-  Clear();
+  // Read starts with the ID3v2 reader and runs the ID3v1 reader before it
+  // succeeds, each of which clears itself; a failure clears all below.
+  ClearOwn();
   bool ok = false;
   try {
     ok = Read(Source);

@@ -113,6 +113,8 @@ class TMPEGaudio {
  private:
   bool Read(TByteSource &Source);
   bool HasVbrCounts() const;
+  // Clears this reader's own fields; the tag readers clear themselves.
+  void ClearOwn();
 
   std::int64_t FFileSize = 0;
   VBRData FVbrHeader;

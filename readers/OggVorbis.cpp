@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "platform/ByteScan.h"
 #include "platform/File.h"
 #include "readers/TextUtil.h"
 
@@ -169,21 +170,31 @@ bool IsVorbisIdentification(const HeaderInfo &Info) {
 
 std::size_t FindCommentHeader(TBytes Window) {
   if (Window.size() < CommentWindowBytes) return 0;
-  for (std::size_t i = 0; i + CommentSignature.size() <= CommentWindowBytes; ++i)
+  // Each candidate starts with the packet type 3, found by a byte scan.
+  constexpr std::size_t last = CommentWindowBytes - CommentSignature.size();
+  for (std::size_t i = platform::FindByte(Window, 0, last + 1, 0x03); i <= last;
+       i = platform::FindByte(Window, i + 1, last + 1, 0x03))
     if (MatchesAt(Window, i, CommentSignature)) return i + CommentSignature.size();
   return 0;
 }
 
-void StoreCommentText(const std::string &Text, TCommentTexts &Texts) {
+void StoreCommentText(std::string_view Text, TCommentTexts &Texts) {
   const auto eq = Text.find('=');
-  if (eq == std::string::npos) {
+  if (eq == std::string_view::npos) {
     if (Texts[SlotVendor].empty()) Texts[SlotVendor] = Text;
     return;
   }
-  std::string name = Text.substr(0, eq);
-  std::transform(name.begin(), name.end(), name.begin(), UpperAscii);
-  for (std::size_t k = 0; k < FieldNames.size(); ++k)
-    if (name == FieldNames[k]) Texts[k] = Text.substr(eq + 1);
+  // Compared in place: only the text of a field that is kept is copied.
+  const std::string_view name = Text.substr(0, eq);
+  for (std::size_t k = 0; k < FieldNames.size(); ++k) {
+    const std::string_view field = FieldNames[k];
+    if (name.size() == field.size() &&
+        std::equal(name.begin(), name.end(), field.begin(),
+                   [](char a, char b) { return UpperAscii(a) == b; })) {
+      Texts[k] = Text.substr(eq + 1);
+      break;
+    }
+  }
 }
 
 void DecodeComments(TByteSource &Source, std::int64_t Start, TCommentTexts &Texts) {
@@ -205,7 +216,7 @@ void DecodeComments(TByteSource &Source, std::int64_t Start, TCommentTexts &Text
     if (kept > 0) {
       TBytes bytes;
       if (!Source.Read(pos, kept, bytes) || bytes.size() < kept) return;
-      StoreCommentText(Trim(AsText(bytes)), Texts);
+      StoreCommentText(TrimmedView(AsText(bytes)), Texts);
     }
     // The rest of a longer comment is skipped unread.
     pos += length;
@@ -269,9 +280,15 @@ std::int64_t FindLastGranule(TBytes Block, std::int64_t BlockOffset, std::int64_
 
 }  // namespace ogg
 
-TOggVorbis::TOggVorbis() { Clear(); }
+// The ID3v2 reader is constructed cleared.
+TOggVorbis::TOggVorbis() { ClearOwn(); }
 
 void TOggVorbis::Clear() {
+  ClearOwn();
+  FID3v2.Clear();
+}
+
+void TOggVorbis::ClearOwn() {
   FValid = false;
   FFileSize = 0;
   FChannelModeID = 0;
@@ -280,7 +297,6 @@ void TOggVorbis::Clear() {
   FSamples = 0;
   FTag = {};
   FVendor.clear();
-  FID3v2.Clear();
 }
 
 // One open serves the ID3v2 reader and the Ogg reads; a small file comes in
@@ -291,9 +307,10 @@ bool TOggVorbis::Analyze(const platform::TFilePath &FileName) {
 
 bool TOggVorbis::Analyze(TByteSource &Source) {
   // Read fails before it sets any field, so a false result leaves them
-  // cleared and the ID3v2 reader with what it found.
+  // cleared and the ID3v2 reader with what it found. Read starts with the
+  // ID3v2 reader, which clears itself.
   try {
-    Clear();
+    ClearOwn();
     return Read(Source);
   } catch (...) {
     Clear();

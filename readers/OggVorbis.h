@@ -108,7 +108,7 @@ void DecodeCommentsAcrossPages(TByteSource &Source, std::int64_t Start, TComment
 // Stores one trimmed comment: NAME=value into the field of that name (names
 // compared ignoring the case of a to z; a later one overwrites), a text
 // without "=" as the vendor while the vendor is empty.
-void StoreCommentText(const std::string &Text, TCommentTexts &Texts);
+void StoreCommentText(std::string_view Text, TCommentTexts &Texts);
 
 // The end search over Block, the bytes of the file from BlockOffset on, in a
 // file of FileSize bytes: the granule position of the first "OggS" found
@@ -147,6 +147,8 @@ class TOggVorbis : public TTagFieldViews {
   bool Corrupted() const;         // recognised, but the stream lines would be unusable
 
  private:
+  // Clears this reader's own fields; the ID3v2 reader clears itself.
+  void ClearOwn();
   using TTagFieldViews::Year;  // Date, in a Vorbis comment
   bool Read(TByteSource &Source);
   std::int64_t AudioBytes() const;  // the file without its ID3v2 tag

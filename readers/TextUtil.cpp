@@ -1,8 +1,10 @@
 #include "readers/TextUtil.h"
 
+#include <array>
 #include <limits>
 
 #include "platform/CodePage.h"
+#include "platform/Unicode.h"
 
 namespace peekwell {
 
@@ -10,12 +12,14 @@ namespace {
 bool IsTrimmed(char c) { return static_cast<unsigned char>(c) <= 32; }
 }  // namespace
 
-std::string Trim(std::string_view Text) {
+std::string_view TrimmedView(std::string_view Text) {
   std::size_t b = 0, e = Text.size();
   while (b < e && IsTrimmed(Text[b])) ++b;
   while (e > b && IsTrimmed(Text[e - 1])) --e;
-  return std::string(Text.substr(b, e - b));
+  return Text.substr(b, e - b);
 }
+
+std::string Trim(std::string_view Text) { return std::string(TrimmedView(Text)); }
 
 std::string TrimRight(std::string_view Text) {
   std::size_t e = Text.size();
@@ -93,8 +97,18 @@ std::string DecodeUTF16(std::string_view Bytes, bool BigEndian) {
 }
 
 std::string DecodeUTF8(std::string_view Bytes) {
-  std::u16string units;
-  units.reserve(Bytes.size());
+  // Plain ASCII, the common case, is its own decoding.
+  if (platform::IsAscii(Bytes)) return std::string(Bytes);
+  // Every unit takes at least one byte: a tag value's units fit a buffer on
+  // the stack, a longer text gets one on the heap.
+  std::array<char16_t, 512> local;
+  std::u16string heap;
+  char16_t *units = local.data();
+  if (Bytes.size() > local.size()) {
+    heap.resize(Bytes.size());
+    units = heap.data();
+  }
+  std::size_t count = 0;
   const std::size_t n = Bytes.size();
   auto at = [&](std::size_t k) { return static_cast<std::uint8_t>(Bytes[k]); };
   auto isTail = [&](std::size_t k) { return k < n && (at(k) & 0xC0) == 0x80; };
@@ -102,7 +116,7 @@ std::string DecodeUTF8(std::string_view Bytes) {
   while (i < n) {
     const std::uint8_t c = at(i);
     if (c < 0x80) {
-      units.push_back(c);
+      units[count++] = c;
       ++i;
       continue;
     }
@@ -116,7 +130,7 @@ std::string DecodeUTF8(std::string_view Bytes) {
                                (std::uint32_t{at(i + 1) & 0x3Fu} << 12) |
                                (std::uint32_t{at(i + 2) & 0x3Fu} << 6) | (at(i + 3) & 0x3Fu);
       if (cp >= 0x10000 && cp <= 0x10FFFF) {
-        units.push_back(u'?');  // the default character
+        units[count++] = u'?';  // the default character
         i += 4;
         continue;
       }
@@ -133,10 +147,10 @@ std::string DecodeUTF8(std::string_view Bytes) {
     if (!isTail(i + 1)) break;
     const auto unit = static_cast<char16_t>(((v << 6) | (at(i + 1) & 0x3Fu)) & 0xFFFFu);
     // Each unit is converted on its own: a surrogate has no character.
-    units.push_back(unit >= 0xD800 && unit <= 0xDFFF ? u'?' : unit);
+    units[count++] = unit >= 0xD800 && unit <= 0xDFFF ? u'?' : unit;
     i += 2;
   }
-  return platform::WideToAnsi(units);
+  return platform::WideToAnsi(std::u16string_view(units, count));
 }
 
 }  // namespace peekwell

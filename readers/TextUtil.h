@@ -10,6 +10,8 @@ namespace peekwell {
 
 // Removes every leading and trailing character whose code is 0 to 32.
 std::string Trim(std::string_view Text);
+// The same, as a view of Text.
+std::string_view TrimmedView(std::string_view Text);
 // Removes every trailing character whose code is 0 to 32.
 std::string TrimRight(std::string_view Text);
 

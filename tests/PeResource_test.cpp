@@ -316,7 +316,9 @@ TEST(PeResource, ReadsOnlyHeadersAndTheResource) {
   ResetFileCounters();
   const auto data = DataOf(path);
   ASSERT_FALSE(data.empty());
-  EXPECT_LT(FileCounters().BytesRead, 4000u);
+  // At most the three 4 KiB blocks of the headers, the resource tree and the
+  // version data; never the 4 MiB behind them.
+  EXPECT_LE(FileCounters().BytesRead, 3 * 4096u);
 }
 
 // Queries on the data of a built block.

@@ -83,6 +83,11 @@ bool SameKey(TBytes Data, const TBlock &Block, std::string_view Ansi) {
   if (Block.KeyUnits != Ansi.size()) return false;
   // ReadBlock found the key's zero inside the block: its units are there.
   const TBytes key = Data.subspan(Block.KeyStart, 2 * Block.KeyUnits);
+  // Keys of one length mostly differ in their first letter: that one first.
+  const auto first = static_cast<unsigned char>(Ansi.empty() ? 0 : Ansi[0]);
+  if (first != 0 && first < 0x80 && key[1] == 0 &&
+      FoldCase(key[0]) != FoldCase(static_cast<char16_t>(first)))
+    return false;
   for (std::size_t i = 0; i < Ansi.size(); ++i) {
     char16_t want = static_cast<unsigned char>(Ansi[i]);
     if (want >= 0x80) AnsiToWideInto(Ansi.substr(i, 1), std::span(&want, 1));
@@ -141,15 +146,24 @@ bool StoreText(std::span<std::uint8_t> Data, std::size_t RootLength, const TBloc
   auto unitAt = [&](std::size_t i) {
     return static_cast<char16_t>(value[2 * i] | value[2 * i + 1] << 8);
   };
-  std::size_t units = 0;
-  while (2 * units + 1 < value.size() && unitAt(units) != 0) ++units;
+  // The units are converted as they are scanned for the zero: the spare
+  // area holds one byte for each two of the value, so every unit up to the
+  // value's end has its place there.
   const std::size_t target = RootLength + Block.ValueStart;
-  if (target > Data.size() || units + 1 > Data.size() - target) return false;
-  const auto out = Data.subspan(target, units + 1);
-  for (std::size_t i = 0; i < units; ++i) {
-    const char16_t c = unitAt(i);
-    out[i] = c < 0x80 ? static_cast<std::uint8_t>(c)
-                      : static_cast<std::uint8_t>(WideToAnsi(std::u16string_view(&c, 1))[0]);
+  const std::size_t most = value.size() / 2;
+  if (target > Data.size() || most + 1 > Data.size() - target) {
+    // Too little room for the longest text: the zero must come early enough.
+    std::size_t units = 0;
+    while (units < most && unitAt(units) != 0) ++units;
+    if (target > Data.size() || units + 1 > Data.size() - target) return false;
+  }
+  std::uint8_t *out = Data.data() + target;
+  std::size_t units = 0;
+  for (; units < most; ++units) {
+    const char16_t c = unitAt(units);
+    if (c == 0) break;
+    out[units] = c < 0x80 ? static_cast<std::uint8_t>(c)
+                          : static_cast<std::uint8_t>(WideToAnsi(std::u16string_view(&c, 1))[0]);
   }
   out[units] = 0;
   Value.Offset = target;

@@ -100,6 +100,7 @@ bool TFile::Open(const TFilePath &Path) {
     return false;
   }
   FHandle = h;
+  FPointer = 0;
   ++MutableFileCounters().Opens;
   NoteOpen(0);
   return true;
@@ -130,6 +131,7 @@ void TFile::Close() {
     ::CloseHandle(static_cast<HANDLE>(FHandle));
     FHandle = nullptr;
   }
+  FPointer = -1;
 }
 
 std::int64_t TFile::Size() const {
@@ -145,18 +147,27 @@ std::int64_t TFile::ReadAt(std::int64_t Offset, std::span<std::uint8_t> Buffer) 
   std::size_t done = 0;
   while (done < Buffer.size()) {
     const std::uint64_t at = static_cast<std::uint64_t>(Offset) + done;
+    // One call either way: the offset in an OVERLAPPED, or none where the
+    // file pointer already stands there (after the open, after a read that
+    // ended there). The system moves the pointer past what a read gave in
+    // both forms. Wine serves the plain form without a round trip to its
+    // server, which the OVERLAPPED form costs.
     OVERLAPPED ov{};
     ov.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
     ov.OffsetHigh = static_cast<DWORD>(at >> 32);
+    const bool here = FPointer >= 0 && static_cast<std::uint64_t>(FPointer) == at;
     const std::size_t want = Buffer.size() - done;
     const DWORD chunk = want > 0x40000000u ? 0x40000000u : static_cast<DWORD>(want);
     DWORD got = 0;
     auto &c = MutableFileCounters();
     ++c.ReadCalls;
-    if (!::ReadFile(static_cast<HANDLE>(FHandle), Buffer.data() + done, chunk, &got, &ov)) {
+    FPointer = -1;
+    if (!::ReadFile(static_cast<HANDLE>(FHandle), Buffer.data() + done, chunk, &got,
+                    here ? nullptr : &ov)) {
       if (::GetLastError() == ERROR_HANDLE_EOF) break;
       return -1;
     }
+    FPointer = static_cast<std::int64_t>(at + got);
     if (got == 0) break;
     c.BytesRead += got;
     done += got;
