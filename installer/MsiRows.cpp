@@ -8,10 +8,12 @@
 // x64, x86: the RegistryValue elements of that architecture's component.
 //   Its own view's entries (the class, its server, the Approved value) go
 //   in each; the handler keys, which both views share, go in the x64 one.
-// actions, sequence: the uninstall-only deferred custom actions (and their
+// actions, sequence: the deferred custom actions (and their
 //   InstallExecuteSequence rows) that write what unregistration writes,
 //   since the Registry table can only remove on uninstall: the .lnk handler
-//   key goes back to the shell's own class.
+//   key goes back to the shell's own class; and those that keep other
+//   programs' handlers as the library's registration does (with the
+//   searches that read each handler key and its record first).
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -20,6 +22,7 @@
 
 #include "platform/MemoryRegistry.h"
 #include "shellext/PeekwellRegistration.h"
+#include "shellext/Peekwell_impl.h"
 
 namespace {
 
@@ -143,33 +146,113 @@ std::vector<std::string> RestoreCommands() {
   return commands;
 }
 
-// Uninstall only, and not the old product's removal in a major upgrade
-// (whose successor writes the keys again).
-constexpr const char *Condition = "REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE";
+// Uninstall only, not the old product's removal in a major upgrade (whose
+// successor writes the keys again), and only when the x64 component is
+// really removed (not while another product still holds it).
+constexpr std::string_view Uninstall =
+    "REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE AND $PeekwellX64=2";
+// A first install (an upgrade included), not a repair or a removal.
+constexpr std::string_view Install = "NOT Installed AND NOT REMOVE";
+
+struct TAction {
+  std::string Id, Command, Condition;
+  bool MayFail = false;
+};
+
+// The handler keys whose earlier value registration records (all but
+// .lnk's), in registration order.
+std::vector<std::string> RecordedHandlerKeys() {
+  std::vector<std::string> keys;
+  for (const auto &row : peekwell::RegistryRows(true))
+    if (row.Action == peekwell::TRegistryAction::SetHandler) keys.push_back(row.Key);
+  return keys;
+}
+
+std::string Ours() { return peekwell::GuidText(peekwell::PeekwellClassId); }
+std::string Was(std::size_t I) { return "PEEKWELLWAS" + std::to_string(I + 1); }
+std::string Recorded(std::size_t I) { return "PEEKWELLREC" + std::to_string(I + 1); }
+
+// Every deferred action, in sequence order: what unregistration writes;
+// then, per handler key another class may hold, as the library does: at
+// install, the class found there is recorded; at uninstall, a class that
+// took the key since is put back (the Registry table removes the value
+// whatever it holds), and a key still naming ours gets the recorded class;
+// last, the record goes.
+std::vector<TAction> Actions() {
+  std::vector<TAction> actions;
+  int n = 0;
+  for (const auto &command : RestoreCommands())
+    actions.push_back({"PeekwellRestore" + std::to_string(++n), command, std::string(Uninstall)});
+  const auto keys = RecordedHandlerKeys();
+  std::string ours = "\"";  // (built in steps: GCC 12 warns of a + here wrongly)
+  ours += Ours();
+  ours += '"';
+  const std::string record = std::string(peekwell::PreviousHandlersKey);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string n1 = std::to_string(i + 1);
+    const std::string handler = "\"HKCR\\" + keys[i] + "\" /ve";
+    const std::string foreign = Was(i) + " AND " + Was(i) + " <> " + ours;
+    actions.push_back(
+        {"PeekwellRecord" + n1,
+         "add \"HKLM\\" + record + "\" /v \"" + keys[i] + "\" /d \"[" + Was(i) + "]\" /f /reg:64",
+         std::string(Install) + " AND " + foreign});
+    actions.push_back({"PeekwellPutBack" + n1,
+                       "add " + handler + " /d \"[" + Was(i) + "]\" /f /reg:64",
+                       std::string(Uninstall) + " AND " + foreign});
+    actions.push_back(
+        {"PeekwellGiveBack" + n1, "add " + handler + " /d \"[" + Recorded(i) + "]\" /f /reg:64",
+         std::string(Uninstall) + " AND " + Recorded(i) + " AND " + Was(i) + " = " + ours});
+  }
+  actions.push_back({"PeekwellForget", "delete \"HKLM\\" + record + "\" /f /reg:64",
+                     std::string(Uninstall), true});
+  return actions;
+}
+
+// Text for wixl, whose preprocessor reads $ as the start of a variable.
+std::string Wix(const std::string &Text) {
+  std::string out;
+  for (const char c : Xml(Text)) {
+    if (c == '$') out.push_back('$');
+    out.push_back(c);
+  }
+  return out;
+}
 
 void PrintActions() {
   std::printf("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Include>\n");
+  // What each handler key and its record hold when the installer starts.
+  const auto keys = RecordedHandlerKeys();
+  const std::string record = std::string(peekwell::PreviousHandlersKey);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    std::printf(
+        "  <Property Id=\"%s\"><RegistrySearch Id=\"PeekwellWas%zu\" Root=\"HKCR\" Key=\"%s\" "
+        "Name=\"\" Type=\"raw\" Win64=\"yes\"/></Property>\n",
+        Was(i).c_str(), i + 1, Wix(keys[i]).c_str());
+    std::printf(
+        "  <Property Id=\"%s\"><RegistrySearch Id=\"PeekwellRec%zu\" Root=\"HKLM\" Key=\"%s\" "
+        "Name=\"%s\" Type=\"raw\" Win64=\"yes\"/></Property>\n",
+        Recorded(i).c_str(), i + 1, Wix(record).c_str(), Wix(keys[i]).c_str());
+  }
   std::printf(
       "  <CustomAction Id=\"PeekwellFindReg\" Property=\"PeekwellReg\" "
       "Value=\"[System64Folder]reg.exe\"/>\n");
-  int n = 0;
-  for (const auto &command : RestoreCommands())
+  for (const auto &action : Actions())
     std::printf(
-        "  <CustomAction Id=\"PeekwellRestore%d\" Property=\"PeekwellReg\" "
-        "ExeCommand=\"%s\" Execute=\"deferred\" Impersonate=\"no\" Return=\"check\"/>\n",
-        ++n, Xml(command).c_str());
+        "  <CustomAction Id=\"%s\" Property=\"PeekwellReg\" "
+        "ExeCommand=\"%s\" Execute=\"deferred\" Impersonate=\"no\" Return=\"%s\"/>\n",
+        action.Id.c_str(), Wix(action.Command).c_str(), action.MayFail ? "ignore" : "check");
   std::printf("</Include>\n");
 }
 
 void PrintSequence() {
   std::printf("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Include>\n");
-  const std::string condition = Xml(Condition);
-  std::printf("  <Custom Action=\"PeekwellFindReg\" Sequence=\"%d\">%s</Custom>\n", FirstSequence,
-              condition.c_str());
-  const auto commands = RestoreCommands();
-  for (std::size_t i = 0; i < commands.size(); ++i)
-    std::printf("  <Custom Action=\"PeekwellRestore%zu\" Sequence=\"%zu\">%s</Custom>\n", i + 1,
-                FirstSequence + 1 + i, condition.c_str());
+  std::printf("  <Custom Action=\"PeekwellFindReg\" Sequence=\"%d\">%s OR (%s)</Custom>\n",
+              FirstSequence, Wix(std::string(Install)).c_str(),
+              Wix(std::string(Uninstall)).c_str());
+  int sequence = FirstSequence;
+  for (const auto &action : Actions())
+    std::printf("  <Custom Action=\"%s\" Sequence=\"%d\">%s</Custom>\n", action.Id.c_str(),
+                ++sequence, Wix(action.Condition).c_str());
   std::printf("</Include>\n");
 }
 
