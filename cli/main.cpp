@@ -192,14 +192,17 @@ int main(int argc, char **argv) {
       }
     }
     char16_t *block = nullptr;
-    const std::int32_t result = HandOverTip(tip, &allocator, &block);
+    std::size_t units = 0;
+    const std::int32_t result = HandOverTip(tip, &allocator, &block, &units);
     if (result != hr::Ok) allCompleted = false;
     // The UTF-8 forms of path and tip are only needed by the text and JSON
     // outputs; --raw prints the tip's own bytes.
     std::string path, utf8;
     if (mode != TMode::Raw) {
       path = arguments.Utf8(files[i]);
-      if (block != nullptr) utf8 = platform::WideToUtf8(block);
+      // Every unit of the tip, zeros included: JSON writes them as \u0000,
+      // the text output as they are.
+      if (block != nullptr) utf8 = platform::WideToUtf8(std::u16string_view(block, units));
     }
 
     switch (mode) {

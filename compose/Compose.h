@@ -88,8 +88,11 @@ class TTipAllocator {
 // for a text of L bytes, stores the block in *Tip (null when the allocation
 // failed), converts the text to UTF-16 into it and ends it with a zero unit.
 // Returns Ok for a completed tip, NotImpl for a partial one. Safe forms: a
-// null Tip gives Pointer; no allocator gives a null tip and Fail.
-std::int32_t HandOverTip(const TComposedTip &Tip, TTipAllocator *Allocator, char16_t **Out);
+// null Tip gives Pointer; no allocator gives a null tip and Fail. Units, when
+// given, gets the count of units before the terminator: a tip may hold zero
+// units of its own, so the terminator alone does not mark its end.
+std::int32_t HandOverTip(const TComposedTip &Tip, TTipAllocator *Allocator, char16_t **Out,
+                         std::size_t *Units = nullptr);
 
 // ComposeTip then HandOverTip, as GetInfoTip does it.
 std::int32_t GetInfoTipFor(const platform::TFilePath &FileName, TTipAllocator *Allocator,

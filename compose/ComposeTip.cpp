@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -91,7 +92,9 @@ TComposedTip ComposeTip(const platform::TFilePath &FileName) {
   return tip;
 }
 
-std::int32_t HandOverTip(const TComposedTip &Tip, TTipAllocator *Allocator, char16_t **Out) {
+std::int32_t HandOverTip(const TComposedTip &Tip, TTipAllocator *Allocator, char16_t **Out,
+                         std::size_t *Units) {
+  if (Units != nullptr) *Units = 0;
   if (Out == nullptr) return hr::Pointer;
   *Out = nullptr;
   if (Allocator == nullptr) return hr::Fail;
@@ -102,8 +105,10 @@ std::int32_t HandOverTip(const TComposedTip &Tip, TTipAllocator *Allocator, char
   if (block != nullptr) {
     // A single-byte code page gives one unit per byte; a double-byte one
     // fewer. Either way the block has room for them and the terminator.
-    const std::size_t units = platform::AnsiToWideInto(Tip.Text, std::span(block, length));
-    block[units <= length ? units : length] = u'\0';
+    const std::size_t units =
+        std::min(platform::AnsiToWideInto(Tip.Text, std::span(block, length)), length);
+    block[units] = u'\0';
+    if (Units != nullptr) *Units = units;
   }
   return result;
 }

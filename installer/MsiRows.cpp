@@ -6,14 +6,20 @@
 //   peekwell_msi_rows x64|x86|actions|sequence
 //
 // x64, x86: the RegistryValue elements of that architecture's component.
-//   Its own view's entries (the class, its server, the Approved value) go
-//   in each; the handler keys, which both views share, go in the x64 one.
+//   Its own view's entries (the class, its server) go in each; the handler
+//   keys, which both views share, go in the x64 one.
 // actions, sequence: the deferred custom actions (and their
-//   InstallExecuteSequence rows) that write what unregistration writes,
-//   since the Registry table can only remove on uninstall: the .lnk handler
-//   key goes back to the shell's own class; and those that keep other
-//   programs' handlers as the library's registration does (with the
-//   searches that read each handler key and its record first).
+//   InstallExecuteSequence rows) that run reg.exe:
+//   - the Approved value of each view, written on install and deleted on
+//     uninstall (each with its rollback). The Approved key and its parent
+//     are Windows' own: as a Registry row the value's removal would take
+//     them with it when nothing else is left in them, so the value is no row.
+//   - on uninstall, what unregistration writes, since the Registry table
+//     can only remove: the .lnk handler key goes back to the shell's own
+//     class.
+//   - other programs' handlers, kept as the library's registration keeps
+//     them (with the searches that read each handler key and its record
+//     when the installer starts).
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -115,10 +121,28 @@ std::vector<TRow> Rows(int View, bool Register) {
 
 bool Shared(const TRow &Row) { return peekwell::platform::SharedBetweenViews(Row.Root, Row.Key); }
 
+// A value of ours in a key that is not (written by reg.exe, not the table).
+bool InWindowsKey(const TRow &Row) {
+  return Row.Root == TRegistryRoot::LocalMachine && Row.Key == peekwell::ApprovedKey;
+}
+
+std::string KeyArgument(const TRow &Row) {
+  return std::string("\"") + (Row.Root == TRegistryRoot::ClassesRoot ? "HKCR\\" : "HKLM\\") +
+         Row.Key + "\" " + (Row.Name.empty() ? "/ve" : "/v \"" + Row.Name + "\"");
+}
+std::string AddCommand(const TRow &Row, int View) {
+  return "add " + KeyArgument(Row) + " /d \"" + Row.Data +
+         "\" /f /reg:" + (View == 0 ? "64" : "32");
+}
+std::string DeleteCommand(const TRow &Row, int View) {
+  return "delete " + KeyArgument(Row) + " /f /reg:" + (View == 0 ? "64" : "32");
+}
+
 void PrintComponent(int View) {
   std::printf("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Include>\n");
   for (const auto &row : Rows(View, true)) {
     if (View == 1 && Shared(row)) continue;  // the x64 component writes it
+    if (InWindowsKey(row)) continue;         // a custom action writes it
     const std::string data = row.Data == Placeholder ? FileReference[View] : row.Data;
     std::printf("  <RegistryValue Root=\"%s\" Key=\"%s\"%s%s%s Value=\"%s\" Type=\"string\"/>\n",
                 row.Root == TRegistryRoot::ClassesRoot ? "HKCR" : "HKLM", Xml(row.Key).c_str(),
@@ -128,35 +152,19 @@ void PrintComponent(int View) {
   std::printf("</Include>\n");
 }
 
-// The unregistration writes, each as a reg.exe command line of its view.
-std::vector<std::string> RestoreCommands() {
-  std::vector<std::string> commands;
-  for (int view = 0; view < 2; ++view) {
-    for (const auto &row : Rows(view, false)) {
-      if (view == 1 && Shared(row)) continue;
-      if (row.Data == Placeholder) throw std::runtime_error("unregistration names the library");
-      std::string command = "add \"";
-      command += row.Root == TRegistryRoot::ClassesRoot ? "HKCR\\" : "HKLM\\";
-      command += row.Key + "\" ";
-      command += row.Name.empty() ? "/ve" : "/v \"" + row.Name + "\"";
-      command += " /d \"" + row.Data + "\" /f /reg:" + (view == 0 ? "64" : "32");
-      commands.push_back(command);
-    }
-  }
-  return commands;
-}
-
 // Uninstall only, not the old product's removal in a major upgrade (whose
 // successor writes the keys again), and only when the x64 component is
 // really removed (not while another product still holds it).
-constexpr std::string_view Uninstall =
-    "REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE AND $PeekwellX64=2";
-// A first install (an upgrade included), not a repair or a removal.
-constexpr std::string_view Install = "NOT Installed AND NOT REMOVE";
+constexpr const char *Uninstall = "REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE AND $PeekwellX64=2";
+// Install, repair and the new product of an upgrade.
+constexpr const char *Install = "NOT REMOVE~=\"ALL\"";
 
+// One custom action running reg.exe: deferred (or rollback), elevated.
+// Return "ignore" where the value may not be there to delete.
 struct TAction {
   std::string Id, Command, Condition;
-  bool MayFail = false;
+  bool Rollback;
+  bool Check;
 };
 
 // The handler keys whose earlier value registration records (all but
@@ -168,44 +176,38 @@ std::vector<std::string> RecordedHandlerKeys() {
   return keys;
 }
 
-std::string Ours() { return peekwell::GuidText(peekwell::PeekwellClassId); }
 std::string Was(std::size_t I) { return "PEEKWELLWAS" + std::to_string(I + 1); }
 std::string Recorded(std::size_t I) { return "PEEKWELLREC" + std::to_string(I + 1); }
 
-// Every deferred action, in sequence order: what unregistration writes;
-// then, per handler key another class may hold, as the library does: at
-// install, the class found there is recorded; at uninstall, a class that
-// took the key since is put back (the Registry table removes the value
-// whatever it holds), and a key still naming ours gets the recorded class;
-// last, the record goes.
-std::vector<TAction> Actions() {
-  std::vector<TAction> actions;
-  int n = 0;
-  for (const auto &command : RestoreCommands())
-    actions.push_back({"PeekwellRestore" + std::to_string(++n), command, std::string(Uninstall)});
+// Per handler key another class may hold, as the library does: on install,
+// the class found there is recorded; on uninstall, a class that took the
+// key since is put back (the Registry table removes the value whatever it
+// holds), and a key still naming ours gets the recorded class; last, the
+// record goes.
+void AddHandlerActions(std::vector<TAction> &Actions) {
   const auto keys = RecordedHandlerKeys();
   std::string ours = "\"";  // (built in steps: GCC 12 warns of a + here wrongly)
-  ours += Ours();
+  ours += peekwell::GuidText(peekwell::PeekwellClassId);
   ours += '"';
   const std::string record = std::string(peekwell::PreviousHandlersKey);
+  const std::string install = Install, uninstall = Uninstall;
   for (std::size_t i = 0; i < keys.size(); ++i) {
-    const std::string n1 = std::to_string(i + 1);
+    const std::string n = std::to_string(i + 1);
     const std::string handler = "\"HKCR\\" + keys[i] + "\" /ve";
     const std::string foreign = Was(i) + " AND " + Was(i) + " <> " + ours;
-    actions.push_back(
-        {"PeekwellRecord" + n1,
+    Actions.push_back(
+        {"PeekwellRecord" + n,
          "add \"HKLM\\" + record + "\" /v \"" + keys[i] + "\" /d \"[" + Was(i) + "]\" /f /reg:64",
-         std::string(Install) + " AND " + foreign});
-    actions.push_back({"PeekwellPutBack" + n1,
+         install + " AND " + foreign, false, true});
+    Actions.push_back({"PeekwellPutBack" + n,
                        "add " + handler + " /d \"[" + Was(i) + "]\" /f /reg:64",
-                       std::string(Uninstall) + " AND " + foreign});
-    actions.push_back(
-        {"PeekwellGiveBack" + n1, "add " + handler + " /d \"[" + Recorded(i) + "]\" /f /reg:64",
-         std::string(Uninstall) + " AND " + Recorded(i) + " AND " + Was(i) + " = " + ours});
+                       uninstall + " AND " + foreign, false, true});
+    Actions.push_back(
+        {"PeekwellGiveBack" + n, "add " + handler + " /d \"[" + Recorded(i) + "]\" /f /reg:64",
+         uninstall + " AND " + Recorded(i) + " AND " + Was(i) + " = " + ours, false, true});
   }
-  actions.push_back({"PeekwellForget", "delete \"HKLM\\" + record + "\" /f /reg:64",
-                     std::string(Uninstall), true});
-  return actions;
+  Actions.push_back(
+      {"PeekwellForget", "delete \"HKLM\\" + record + "\" /f /reg:64", uninstall, false, false});
 }
 
 // Text for wixl, whose preprocessor reads $ as the start of a variable.
@@ -216,6 +218,37 @@ std::string Wix(const std::string &Text) {
     out.push_back(c);
   }
   return out;
+}
+
+std::vector<TAction> Actions() {
+  std::vector<TAction> actions;
+  int n = 0;
+  // Each view's Approved value: written on install, deleted on uninstall;
+  // each rollback (sequenced before what it undoes) puts the value back as
+  // it was.
+  for (int view = 0; view < 2; ++view) {
+    for (const auto &row : Rows(view, true)) {
+      if (!InWindowsKey(row)) continue;
+      ++n;
+      const auto add = AddCommand(row, view), remove = DeleteCommand(row, view);
+      actions.push_back({"PeekwellApproveUndo" + std::to_string(n), remove, Install, true, false});
+      actions.push_back({"PeekwellApprove" + std::to_string(n), add, Install, false, true});
+      actions.push_back({"PeekwellUnapproveUndo" + std::to_string(n), add, Uninstall, true, false});
+      actions.push_back({"PeekwellUnapprove" + std::to_string(n), remove, Uninstall, false, false});
+    }
+  }
+  // The unregistration writes, each as a reg.exe command line of its view.
+  n = 0;
+  for (int view = 0; view < 2; ++view) {
+    for (const auto &row : Rows(view, false)) {
+      if (view == 1 && Shared(row)) continue;
+      if (row.Data == Placeholder) throw std::runtime_error("unregistration names the library");
+      actions.push_back(
+          {"PeekwellRestore" + std::to_string(++n), AddCommand(row, view), Uninstall, false, true});
+    }
+  }
+  AddHandlerActions(actions);
+  return actions;
 }
 
 void PrintActions() {
@@ -236,23 +269,23 @@ void PrintActions() {
   std::printf(
       "  <CustomAction Id=\"PeekwellFindReg\" Property=\"PeekwellReg\" "
       "Value=\"[System64Folder]reg.exe\"/>\n");
-  for (const auto &action : Actions())
+  for (const auto &a : Actions())
     std::printf(
-        "  <CustomAction Id=\"%s\" Property=\"PeekwellReg\" "
-        "ExeCommand=\"%s\" Execute=\"deferred\" Impersonate=\"no\" Return=\"%s\"/>\n",
-        action.Id.c_str(), Wix(action.Command).c_str(), action.MayFail ? "ignore" : "check");
+        "  <CustomAction Id=\"%s\" Property=\"PeekwellReg\" ExeCommand=\"%s\" "
+        "Execute=\"%s\" Impersonate=\"no\" Return=\"%s\"/>\n",
+        a.Id.c_str(), Wix(a.Command).c_str(), a.Rollback ? "rollback" : "deferred",
+        a.Check ? "check" : "ignore");
   std::printf("</Include>\n");
 }
 
 void PrintSequence() {
   std::printf("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Include>\n");
-  std::printf("  <Custom Action=\"PeekwellFindReg\" Sequence=\"%d\">%s OR (%s)</Custom>\n",
-              FirstSequence, Wix(std::string(Install)).c_str(),
-              Wix(std::string(Uninstall)).c_str());
+  // The property every action runs: set on install and uninstall alike.
+  std::printf("  <Custom Action=\"PeekwellFindReg\" Sequence=\"%d\"/>\n", FirstSequence);
   int sequence = FirstSequence;
-  for (const auto &action : Actions())
-    std::printf("  <Custom Action=\"%s\" Sequence=\"%d\">%s</Custom>\n", action.Id.c_str(),
-                ++sequence, Wix(action.Condition).c_str());
+  for (const auto &a : Actions())
+    std::printf("  <Custom Action=\"%s\" Sequence=\"%d\">%s</Custom>\n", a.Id.c_str(), ++sequence,
+                Wix(a.Condition).c_str());
   std::printf("</Include>\n");
 }
 

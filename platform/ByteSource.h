@@ -104,11 +104,10 @@ bool AnalyzeSource(TReader &Reader, TRead &&Read) {
 // Block is the source's block size, or the reader's own buffer as its block.
 template <typename TReader, typename TBlock = std::size_t>
 bool AnalyzeFile(TReader &Reader, const platform::TFilePath &FileName,
-                 platform::TShare Share = platform::TShare::ReadWrite,
                  TBlock Block = TFileSource::BlockSize) {
   return AnalyzeSource(Reader, [&] {
     platform::TFile file;
-    if (!file.Open(FileName, Share)) return false;
+    if (!file.Open(FileName)) return false;
     TFileSource source(file, Block);
     return Reader.Analyze(source);
   });

@@ -1,7 +1,9 @@
 // Read-only access to files, and the path they are named by.
 //
-// A file is opened for reading only; other programs may go on reading it, and
-// writing it unless the caller asks to deny writes. Only regular files open:
+// A file is opened for reading only; other programs may go on reading,
+// writing, renaming, replacing and deleting it meanwhile (an editor that saves
+// by writing a new file and renaming it over the old one must not fail
+// because a tip is being made). Only regular files open:
 // a directory, FIFO, socket or device counts as a file that cannot be opened,
 // and opening never blocks. The handle is closed by the destructor.
 #pragma once
@@ -65,11 +67,6 @@ class TFilePath {
   bool FHasNative = false;
 };
 
-enum class TShare {
-  ReadWrite,  // others may read and write meanwhile
-  Read,       // others may read but not write
-};
-
 class TFile {
  public:
   TFile() = default;
@@ -82,7 +79,7 @@ class TFile {
   // Opens Path; false when it does not exist, is not a regular file, or
   // cannot be read. A path of ANSI text alone that holds '?' or '*' (which
   // no Windows file name does) does not open.
-  bool Open(const TFilePath &Path, TShare Share = TShare::ReadWrite);
+  bool Open(const TFilePath &Path);
   bool IsOpen() const;
   void Close();
 

@@ -254,7 +254,7 @@ bool ReadVersionBlock(const TFilePath &FileName, std::vector<std::uint8_t> &Bloc
                       std::uint32_t &Error) {
   Block.clear();
   TFile file;
-  if (!file.Open(FileName, TShare::ReadWrite)) {
+  if (!file.Open(FileName)) {
     Error = oserror::FileNotFound;
     return false;
   }

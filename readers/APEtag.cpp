@@ -190,8 +190,7 @@ void TAPEtag::Clear() {
 // block, so a file source with blocks of that size reads exactly what is
 // asked for.
 bool TAPEtag::Analyze(const platform::TFilePath &FileName) {
-  return AnalyzeFile(*this, FileName, platform::TShare::ReadWrite,
-                     static_cast<std::size_t>(ItemBlockBytes));
+  return AnalyzeFile(*this, FileName, static_cast<std::size_t>(ItemBlockBytes));
 }
 
 bool TAPEtag::Analyze(TByteSource &Source) {

@@ -40,7 +40,9 @@ char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a
 // The run ends at a page that is cut short or does not begin with "OggS",
 // and after the page that passes MaxCommentHeaderBytes from the first one.
 // Reads go forward (as DecodeComments reads); pages behind the last read
-// are forgotten.
+// are forgotten, and a page wholly before the read that reaches it is never
+// kept: the list holds only the pages one read spans, and a walk over N
+// pages costs N steps.
 class TPageDataSource final : public TByteSource {
  public:
   TPageDataSource(TByteSource &File, std::int64_t FirstPage)
@@ -53,12 +55,14 @@ class TPageDataSource final : public TByteSource {
     FBuffer.clear();
     if (Offset < 0) return false;
     const std::int64_t want = Offset + static_cast<std::int64_t>(Count);
+    // Pages wholly behind this read are not needed again: trimmed in one
+    // step (they lie at the front, in order).
+    FPages.erase(FPages.begin(),
+                 std::find_if(FPages.begin(), FPages.end(), [Offset](const TPage &Page) {
+                   return Page.Logical + static_cast<std::int64_t>(Page.Length) > Offset;
+                 }));
     while (FEnd < want && !FEnded)
-      if (!NextPage()) return false;
-    // Pages wholly behind this read are not needed again.
-    while (!FPages.empty() &&
-           FPages.front().Logical + static_cast<std::int64_t>(FPages.front().Length) <= Offset)
-      FPages.erase(FPages.begin());
+      if (!NextPage(Offset)) return false;
     for (const auto &page : FPages) {
       if (FBuffer.size() >= Count) break;
       const std::int64_t at = Offset + static_cast<std::int64_t>(FBuffer.size());
@@ -82,9 +86,10 @@ class TPageDataSource final : public TByteSource {
     std::size_t Length = 0;
   };
 
-  // Reads the page header at FNext. False on a read error; at the end of
-  // the structure FEnded is set instead.
-  bool NextPage() {
+  // Reads the page header at FNext, and keeps the page if its data reaches
+  // past From. False on a read error; at the end of the structure FEnded is
+  // set instead.
+  bool NextPage(std::int64_t From) {
     TBytes header;
     if (!FFile.Read(FNext, PageHeaderBytes, header)) return false;
     if (header.size() < PageHeaderBytes || !MatchesAt(header, 0, CapturePattern)) {
@@ -108,7 +113,7 @@ class TPageDataSource final : public TByteSource {
     const std::int64_t data = FNext + static_cast<std::int64_t>(PageHeaderBytes + segments);
     if (FPages.empty() && FEnd == 0) FSerial = serial;
     if (serial == FSerial && length > 0) {
-      FPages.push_back({FEnd, data, length});
+      if (FEnd + static_cast<std::int64_t>(length) > From) FPages.push_back({FEnd, data, length});
       FEnd += static_cast<std::int64_t>(length);
     }
     FNext = data + static_cast<std::int64_t>(length);

@@ -61,7 +61,7 @@ std::vector<std::string> PreviewLinesOf(std::string_view Head) {
 bool TTextPreview::Analyze(const platform::TFilePath &FileName) {
   // The head is the source's block: the one read takes what the file holds
   // of it, straight into the head.
-  return AnalyzeFile(*this, FileName, platform::TShare::ReadWrite,
+  return AnalyzeFile(*this, FileName,
                      std::span(reinterpret_cast<std::uint8_t *>(FHead.data()), FHead.size()));
 }
 

@@ -79,6 +79,12 @@ constexpr std::size_t HeaderFixedSize = 30;
 // an object, so a file of B bytes holds at most B / 24 of them and the walk
 // ends after at most that many passes.
 constexpr std::size_t MinObjectSize = 24;
+// The most header objects walked. A header holds one Stream Properties
+// Object per stream (stream numbers are 7 bits, 1 to 127) and one or two of
+// each other kind (about twenty kinds are defined); real files have a few
+// dozen. Past the cap the walk ends with what it found: a header that
+// claims millions of 24-byte objects costs the reads of the first 1024.
+constexpr std::int32_t MaxHeaderObjects = 1024;
 // The most bytes of one object that are decoded. Beyond them lie only
 // values the decoders skip (a Content Description holds at most 5 strings
 // of 65535 bytes; larger Extended Content Descriptions carry pictures).
@@ -244,11 +250,11 @@ bool ReadData(TByteSource &Source, FileData &Data) {
   const auto count = header.I32LE();  // nothing to walk when 0 or less
   if (!header.Ok()) return false;
 
-  // The walk is bounded by the file alone: every header object lies inside
-  // it, and the count of objects ends the walk.
+  // Every header object lies inside the file, and the count of objects,
+  // capped, ends the walk.
   const std::int64_t end = fileSize;
   auto pos = static_cast<std::int64_t>(HeaderFixedSize);
-  for (std::int32_t i = 0; i < count; ++i) {
+  for (std::int32_t i = 0; i < std::min(count, MaxHeaderObjects); ++i) {
     // Each pass moves on by at least MinObjectSize or fails.
     if (pos > end || static_cast<std::uint64_t>(end - pos) < MinObjectSize) return false;
     TByteReader object(Exactly(Source, pos, MinObjectSize));
@@ -309,10 +315,7 @@ void TWMAfile::Clear() {
   FTag = {};
 }
 
-// The WMA file alone is opened letting others read but not write it.
-bool TWMAfile::Analyze(const platform::TFilePath &FileName) {
-  return AnalyzeFile(*this, FileName, platform::TShare::Read);
-}
+bool TWMAfile::Analyze(const platform::TFilePath &FileName) { return AnalyzeFile(*this, FileName); }
 
 bool TWMAfile::Analyze(TByteSource &Source) {
   return AnalyzeSource(*this, [&] {

@@ -28,8 +28,6 @@ using TAction = TRegistryAction;
 constexpr TRegistryRoot ClassesRoot = TRegistryRoot::ClassesRoot;
 constexpr TRegistryRoot LocalMachine = TRegistryRoot::LocalMachine;
 
-constexpr std::string_view ApprovedKey =
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
 constexpr std::string_view Description = "Peekwell Shell Extension";
 // A handler key is the extension's key, then shellex and the interface
 // identifier of IQueryInfo.

@@ -48,6 +48,10 @@ struct TRegistryRow {
 };
 
 inline constexpr std::string_view ClassKeyToken = "<ClassKey>";
+// The key of approved shell extensions: Windows' own (as is its parent), of
+// which only our value is ours.
+inline constexpr std::string_view ApprovedKey =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Shell Extensions\\Approved";
 inline constexpr std::string_view LibraryPathToken = "<LibraryPath>";
 
 // The rows of registration (Register) or of unregistration, in the order

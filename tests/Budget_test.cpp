@@ -4,11 +4,15 @@
 // read at the end of the file.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 #include "compose/Compose.h"
 #include "platform/File.h"
+#include "readers/OggVorbis.h"
+#include "tests/SlowShapes.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {
@@ -81,6 +85,59 @@ TEST(Budget, FiveGibFilesCostWhatTheirSamplesCost) {
     EXPECT_LE(bigCost.BytesRead, b.Bytes);
     EXPECT_LE(smallCost.BytesRead, b.Bytes);
     EXPECT_LE(bigCost.ReadCalls, smallCost.ReadCalls + 4);
+  }
+}
+
+// The slowest shapes known for the walks: the work each costs is bounded by
+// the walk's own cap, linear in what it reads, whatever the shape claims.
+struct TSlowShape {
+  const char *Name;
+  const char *Extension;
+  std::function<test::TShapeFile()> Make;
+  std::uint64_t Reads;  // at most
+  std::uint64_t Bytes;  // at most
+};
+
+TEST(Budget, SlowestShapesCostTheirWalksBounds) {
+  constexpr std::uint64_t Block = 8192;
+  const TSlowShape shapes[] = {
+      // The comment walk ends 16 MiB past the comment header: the pages'
+      // headers are read once, in blocks, forward.
+      {"one-byte Ogg pages over 16 MiB", ".ogg",
+       [] { return test::OggOneBytePages(ogg::MaxCommentHeaderBytes + (1 << 20)); },
+       ogg::MaxCommentHeaderBytes / Block + 64, ogg::MaxCommentHeaderBytes + 64 * Block},
+      // 10 million objects claimed (the first 65,536 written, far past the
+      // cap): the walk stops at its cap, in the first few blocks.
+      {"10 million 24-byte WMA objects", ".wma",
+       [] { return test::WmaTinyObjects(10'000'000, 65'536); }, 5, 5 * Block},
+      // The frame walk stops at its cap of frames.
+      {"ID3v2 tag of 50,000 frames", ".mp3", [] { return test::Id3v2ManyFrames(50'000); }, 10,
+       8 * Block},
+      // The link is read once, whole.
+      {"1 MiB shortcut of extra blocks", ".lnk", [] { return test::LnkManyBlocks(1 << 20); }, 2,
+       (std::uint64_t{1} << 20) + Block},
+      // The type directory is read once.
+      {"program with 3,000 resource types", ".exe", [] { return test::PeManyResourceTypes(3000); },
+       8, 4 * Block},
+  };
+  test::TTempDir dir;
+  for (const auto &shape : shapes) {
+    SCOPED_TRACE(shape.Name);
+    const auto path = dir.Path() / (std::string("shape") + shape.Extension);
+    ASSERT_TRUE(test::WriteShape(path, shape.Make()));
+    platform::ResetFileCounters();
+    const auto started = std::chrono::steady_clock::now();
+    const auto tip = ComposeTip(path.string());
+    const std::chrono::duration<double, std::milli> took =
+        std::chrono::steady_clock::now() - started;
+    const auto cost = platform::FileCounters();
+    // The figures, for the record (the time is not checked).
+    std::printf("slow shape %s: %llu opens %llu reads %llu bytes, %.1f ms\n", shape.Name,
+                ull(cost.Opens), ull(cost.ReadCalls), ull(cost.BytesRead), took.count());
+    EXPECT_TRUE(tip.Completed);
+    EXPECT_LE(cost.ReadCalls, shape.Reads);
+    EXPECT_LE(cost.BytesRead, shape.Bytes);
+    std::filesystem::remove(path);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "compose/Compose.h"
+#include "tests/ApeTagBuilder.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {
@@ -54,6 +55,19 @@ TEST_F(CliTest, JsonModeOneObjectPerLine) {
                        "\", \"result\": \"S_OK\", \"tip\": \"caf\xC3\xA9\\r\\n\\r\\n(Provided by "
                        "Peekwell)\"}\n{\"path\": \"" +
                        Missing + "\", \"result\": \"E_NOTIMPL\", \"tip\": \"\"}\n");
+}
+
+// Zero bytes in a tip reach both outputs: \u0000 in JSON, the byte itself in
+// the text. The zero sits inside an APE title, which keeps it today; should
+// the tag readers come to replace such zeros, build the case another way.
+TEST_F(CliTest, JsonAndTextKeepZeroBytesOfTheTip) {
+  using namespace std::string_literals;
+  const auto song =
+      Dir.Write("zero.ape", test::ApeFile({.Items = {{.Key = "Title", .Value = "ab\0cd"s}}}));
+  auto json = RunPeekwell("--json " + Q(song));
+  EXPECT_NE(json.Out.find("ab\\u0000cd\\r\\n"), std::string::npos) << json.Out;
+  auto text = RunPeekwell(Q(song));
+  EXPECT_NE(text.Out.find("ab\0cd\n"s), std::string::npos) << text.Out;
 }
 
 TEST_F(CliTest, ExitStatus) {

@@ -101,6 +101,13 @@ TEST(HandOverTip, BlockSizeTextAndTerminator) {
   EXPECT_EQ(alloc.Requests[0], 2u * (102 + 1));
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(std::u16string(out), std::u16string(100, u'a') + u"\u00E9\u20AC");
+
+  // A tip with zero bytes inside: the count of units marks its end, past them.
+  using namespace std::string_literals;
+  std::size_t units = 99;
+  EXPECT_EQ(HandOverTip({"a\0b\0"s, true}, &alloc, &out, &units), hr::Ok);
+  EXPECT_EQ(units, 4u);
+  EXPECT_EQ(std::u16string(out, units + 1), u"a\0b\0\0"s);
 }
 
 TEST(HandOverTip, Results) {

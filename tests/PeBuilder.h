@@ -148,6 +148,9 @@ struct TPeLayout {
   // the one resource given, as U.S. English.
   std::vector<std::pair<std::uint32_t, TByteVec>> Languages{};
   std::size_t TrailingBytes = 0;  // zeros after the section
+  // Other types listed before ResourceType in the type directory (IDs from
+  // 0x1000 on, each leading to the same name directory).
+  std::uint32_t TypesBefore = 0;
 };
 
 inline constexpr std::uint32_t RsrcRva = 0x1000;
@@ -199,14 +202,20 @@ inline TPeImage PeWithResource(const TByteVec &Resource, const TPeLayout &S = {}
   std::vector<std::pair<std::uint32_t, TByteVec>> languages = S.Languages;
   if (languages.empty()) languages.push_back({0x0409, Resource});
   const std::size_t n = languages.size();
-  const std::size_t entries = 72 + 8 * (n - 1);
+  const std::size_t more = 8 * std::size_t{S.TypesBefore};
+  const std::size_t nameDir = 24 + more, languageDir = 48 + more;
+  const std::size_t entries = 72 + more + 8 * (n - 1);
   std::size_t data = entries + 16 * n;
-  table(1);
+  table(1 + S.TypesBefore);
+  for (std::uint32_t i = 0; i < S.TypesBefore; ++i) {
+    PutU32LE(rsrc, 0x1000 + i);
+    PutU32LE(rsrc, 0x80000000u | static_cast<std::uint32_t>(nameDir));
+  }
   PutU32LE(rsrc, S.ResourceType);
-  PutU32LE(rsrc, 0x80000000u | 24);
+  PutU32LE(rsrc, 0x80000000u | static_cast<std::uint32_t>(nameDir));
   table(1);
   PutU32LE(rsrc, S.ResourceName);
-  PutU32LE(rsrc, 0x80000000u | 48);
+  PutU32LE(rsrc, 0x80000000u | static_cast<std::uint32_t>(languageDir));
   table(n);
   for (std::size_t i = 0; i < n; ++i) {
     PutU32LE(rsrc, languages[i].first);
@@ -241,8 +250,8 @@ inline TPeImage PeWithResource(const TByteVec &Resource, const TPeLayout &S = {}
 
   PutZeros(b, RsrcFileOffset - b.size());
   pe.Resources = b.size();
-  pe.NameDir = pe.Resources + 24;
-  pe.LanguageDir = pe.Resources + 48;
+  pe.NameDir = pe.Resources + nameDir;
+  pe.LanguageDir = pe.Resources + languageDir;
   pe.DataEntry = pe.Resources + entries;
   pe.Data = pe.Resources + at[0];
   Put(b, rsrc);

@@ -67,6 +67,9 @@ TEST(CodePage, LowerCasing) {
 TEST(Unicode, Utf8RoundTripAndReplacement) {
   const std::string text = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5";
   EXPECT_EQ(WideToUtf8(Utf8ToWide(text)), text);
+  // Zero units are text like any other: the conversion goes on past them.
+  using namespace std::string_literals;
+  EXPECT_EQ(WideToUtf8(u"a\0\u00E9\0"s), "a\0\xC3\xA9\0"s);
   EXPECT_EQ(Utf8ToWide("a\xFF"
                        "b\xC3"),
             u"a\uFFFDb\uFFFD");

@@ -371,11 +371,21 @@ TEST(WMAfile, WhichObjectsCount) {
   const auto fileProps = FileProperties();
   const auto stereo = StreamProperties();
   const auto surround = StreamProperties({.Channels = 6});
+  // The walk takes the first 1024 header objects: Before others, then the
+  // two that make the file valid.
+  const auto after = [&](std::size_t Before) {
+    std::vector<TByteVec> objects(Before, OtherObject(24));
+    objects.push_back(fileProps);
+    objects.push_back(stereo);
+    return objects;
+  };
   struct Case {
     const char *Name;
     std::vector<TByteVec> Objects;
     bool Valid;
   } cases[] = {
+      {"the Stream Properties Object is the 1024th", after(1022), true},
+      {"the Stream Properties Object is the 1025th, past the cap", after(1023), false},
       {"no File Properties", {stereo}, false},
       {"no Stream Properties", {fileProps}, false},
       {"the last stream's values stay (invalid last)", {fileProps, stereo, surround}, false},

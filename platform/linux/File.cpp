@@ -117,7 +117,7 @@ bool IsMemoryFile(const TFilePath &Path) {
 
 }  // namespace
 
-bool TFile::Open(const TFilePath &Path, TShare /*Share*/) {
+bool TFile::Open(const TFilePath &Path) {
   Close();
   if (IsMemoryFile(Path)) {
     FHandle = MemoryHandle;

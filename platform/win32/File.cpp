@@ -16,10 +16,14 @@ std::u16string TFilePath::Wide() const { return FHasNative ? FNative : AnsiToWid
 
 namespace {
 
-// Opens Path for reading with the given sharing: the handle of a disk file,
-// or INVALID_HANDLE_VALUE with the reason in the thread's last error
-// (ERROR_BAD_FILE_TYPE for a pipe, a console or a device).
-HANDLE OpenDiskFile(const TFilePath &Path, DWORD Share) {
+// Every open lets other programs read, write, rename, replace and delete
+// the file meanwhile: a tip must never make another program's save fail.
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Opens Path for reading: the handle of a disk file, or INVALID_HANDLE_VALUE
+// with the reason in the thread's last error (ERROR_BAD_FILE_TYPE for a
+// pipe, a console or a device).
+HANDLE OpenDiskFile(const TFilePath &Path) {
   // The path as it was given: a name the code page cannot hold opens too.
   // ANSI text alone goes to the ANSI function, as it always did.
   HANDLE h = INVALID_HANDLE_VALUE;
@@ -28,14 +32,14 @@ HANDLE OpenDiskFile(const TFilePath &Path, DWORD Share) {
       ::SetLastError(ERROR_FILE_NOT_FOUND);
       return INVALID_HANDLE_VALUE;
     }
-    h = ::CreateFileW(reinterpret_cast<LPCWSTR>(Path.Native().c_str()), GENERIC_READ, Share,
+    h = ::CreateFileW(reinterpret_cast<LPCWSTR>(Path.Native().c_str()), GENERIC_READ, ShareAll,
                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   } else {
     if (Path.Ansi().empty()) {
       ::SetLastError(ERROR_FILE_NOT_FOUND);
       return INVALID_HANDLE_VALUE;
     }
-    h = ::CreateFileA(Path.Ansi().c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING,
+    h = ::CreateFileA(Path.Ansi().c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
                       FILE_ATTRIBUTE_NORMAL, nullptr);
   }
   if (h == INVALID_HANDLE_VALUE) return h;
@@ -57,11 +61,9 @@ bool IsDirectory(const TFilePath &Path) {
 
 }  // namespace
 
-bool TFile::Open(const TFilePath &Path, TShare Share) {
+bool TFile::Open(const TFilePath &Path) {
   Close();
-  const DWORD share =
-      Share == TShare::Read ? FILE_SHARE_READ : (FILE_SHARE_READ | FILE_SHARE_WRITE);
-  HANDLE h = OpenDiskFile(Path, share);
+  HANDLE h = OpenDiskFile(Path);
   if (h == INVALID_HANDLE_VALUE) return false;
   FHandle = h;
   ++MutableFileCounters().Opens;
@@ -69,7 +71,7 @@ bool TFile::Open(const TFilePath &Path, TShare Share) {
 }
 
 std::string OpenFailure(const TFilePath &Path) {
-  HANDLE h = OpenDiskFile(Path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+  HANDLE h = OpenDiskFile(Path);
   if (h != INVALID_HANDLE_VALUE) {
     ::CloseHandle(h);
     return {};

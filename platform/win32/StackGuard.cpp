@@ -1,5 +1,6 @@
 // The stack canary's value and its failure handler, which the code built
-// with -fstack-protector-strong calls. Defined here, so that libssp's own
+// with -fstack-protector-strong calls, and the failure handler of the
+// checked copies of _FORTIFY_SOURCE. Defined here, so that libssp's own
 // (which seeds the value through the system's crypto provider, loading it
 // into every process that loads the library: about 3 ms per load under
 // Wine) is never linked in.
@@ -23,6 +24,10 @@ std::uintptr_t __stack_chk_guard = static_cast<std::uintptr_t>(0x2B992DDFA232ull
   ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(STATUS_STACK_BUFFER_OVERRUN));
   __builtin_trap();
 }
+
+// The checked copies of _FORTIFY_SOURCE (libssp's __memcpy_chk and the
+// like) end here when a copy would overrun its buffer.
+[[noreturn]] void __chk_fail() { __stack_chk_fail(); }
 
 }  // extern "C"
 
