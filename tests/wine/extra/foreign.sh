@@ -37,6 +37,19 @@ expect_handler() {
   [ "$got" = "$2" ] || fail "$3: the $1 handler is '$got', not '$2'"
 }
 
+# After the removal WHAT: .mp3's earlier handler given back, .wav's later
+# one left, .txt's key gone with the record; then the foreign keys go too.
+kept_after() {
+  expect_handler .mp3 "$foreign" "$1"
+  expect_handler .wav "$later" "$1"
+  expect_handler .txt "" "$1"
+  if wine reg query 'HKLM\Software\Peekwell' /reg:64 >/dev/null 2>&1; then
+    fail "$1: the record key is still there"
+  fi
+  wine reg delete "HKCR\\.mp3$handler" /f /reg:64 >/dev/null 2>&1
+  wine reg delete "HKCR\\.wav$handler" /f /reg:64 >/dev/null 2>&1
+}
+
 # --- regsvr32 ---------------------------------------------------------------------
 dir=$WINEPREFIX/drive_c/foreign
 mkdir -p "$dir"
@@ -50,14 +63,7 @@ recorded=$(wine reg query 'HKLM\Software\Peekwell' /v ".mp3$handler" /reg:64 2>/
 [ "$recorded" = "$foreign" ] || fail "the record of the .mp3 handler is '$recorded'"
 set_handler .wav "$later" || fail "no later .wav handler written"
 wine regsvr32 /u /s "$dll" || fail "regsvr32 /u failed"
-expect_handler .mp3 "$foreign" "unregistered"
-expect_handler .wav "$later" "unregistered"
-expect_handler .txt "" "unregistered"
-if wine reg query 'HKLM\Software\Peekwell' /reg:64 >/dev/null 2>&1; then
-  fail "the record key is still there after regsvr32 /u"
-fi
-wine reg delete "HKCR\\.mp3$handler" /f /reg:64 >/dev/null 2>&1
-wine reg delete "HKCR\\.wav$handler" /f /reg:64 >/dev/null 2>&1
+kept_after "unregistered"
 
 msi=$(ls "$BUILD"/Peekwell-*-x64.msi 2>/dev/null | head -n 1)
 rows=$BUILD/package-native/installer/peekwell_msi_rows
@@ -72,14 +78,7 @@ else
   expect_handler .mp3 "$ours" "installed"
   set_handler .wav "$later" || fail "no later .wav handler written"
   wine msiexec /x "$winmsi" /qn >/dev/null 2>&1 || fail "msiexec /x failed"
-  expect_handler .mp3 "$foreign" "uninstalled"
-  expect_handler .wav "$later" "uninstalled"
-  expect_handler .txt "" "uninstalled"
-  if wine reg query 'HKLM\Software\Peekwell' /reg:64 >/dev/null 2>&1; then
-    fail "the record key is still there after the uninstall"
-  fi
-  wine reg delete "HKCR\\.mp3$handler" /f /reg:64 >/dev/null 2>&1
-  wine reg delete "HKCR\\.wav$handler" /f /reg:64 >/dev/null 2>&1
+  kept_after "uninstalled"
 
   # --- one product per version ------------------------------------------------------
   version=$(basename "$msi" | sed 's/^Peekwell-\(.*\)-x64\.msi$/\1/')
