@@ -13,7 +13,10 @@
 #include "platform/CodePage.h"
 #include "platform/Console.h"
 #include "platform/File.h"
+#include "platform/Library.h"
+#include "platform/Registry.h"
 #include "platform/Unicode.h"
+#include "shellext/PeekwellStatus.h"
 
 #ifndef PEEKWELL_VERSION
 #define PEEKWELL_VERSION "0.0.0"
@@ -25,11 +28,15 @@ using namespace peekwell;
 
 constexpr std::string_view Usage =
     "usage: peekwell [--raw] [--json] FILE...\n"
+    "       peekwell --status\n"
     "Prints the info tip of each FILE.\n"
     "  --raw   the tip's exact bytes (ANSI code page, CR LF); with several files a NUL\n"
     "          after each (an empty tip gives the NUL alone; a tip may hold NUL bytes\n"
     "          itself, so use --json to split tips safely)\n"
     "  --json  one JSON object per line: {\"path\", \"result\", \"tip\"}\n"
+    "  --status  (Windows) for each served extension, which info-tip handler the file\n"
+    "          browser will ask and why, and Peekwell's class in each registry view;\n"
+    "          exit status 0 when every kind reaches Peekwell's handler, else 1\n"
     "  --help, --version\n"
     "A FILE that cannot be opened is named on standard error; its tip is printed all the same.\n"
     "Exit status: 0 when every FILE opened and every tip was composed; 1 when a FILE could\n"
@@ -128,12 +135,27 @@ int UsageError(std::string_view Message) {
   return 2;
 }
 
+// peekwell --status: what the registry makes of the handler.
+int Status() {
+  if (!platform::HasSystemRegistry()) {
+    std::fprintf(stderr, "peekwell: --status: this system has no registry to look at\n");
+    return 2;
+  }
+  const TStatus status =
+      ReadStatus(platform::SystemRegistry(), sizeof(void *) == 8, platform::NativeMachine());
+  const std::string report = FormatStatus(status);
+  platform::SetBinaryStdout();
+  std::fwrite(report.data(), 1, report.size(), stdout);
+  if (std::fflush(stdout) != 0) return 1;
+  return status.Reaches ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   const platform::TComApartment apartment;
   TMode mode = TMode::Text;
-  bool raw = false, json = false, optionsDone = false;
+  bool raw = false, json = false, status = false, optionsDone = false;
   const platform::TCommandLine arguments(argc, argv);
   // The arguments that name files, by position: none is copied.
   std::vector<std::size_t> files;
@@ -145,6 +167,8 @@ int main(int argc, char **argv) {
         raw = true;
       else if (arguments.Is(k, "--json"))
         json = true;
+      else if (arguments.Is(k, "--status"))
+        status = true;
       else if (arguments.Is(k, "--help") || arguments.Is(k, "-h")) {
         std::fwrite(Usage.data(), 1, Usage.size(), stdout);
         return 0;
@@ -157,6 +181,10 @@ int main(int argc, char **argv) {
       continue;
     }
     files.push_back(k);
+  }
+  if (status) {
+    if (raw || json || !files.empty()) return UsageError("--status takes nothing else");
+    return Status();
   }
   if (raw && json) return UsageError("--raw and --json exclude each other");
   if (files.empty()) return UsageError("no file given");

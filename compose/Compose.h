@@ -94,7 +94,9 @@ class TTipAllocator {
 std::int32_t HandOverTip(const TComposedTip &Tip, TTipAllocator *Allocator, char16_t **Out,
                          std::size_t *Units = nullptr);
 
-// ComposeTip then HandOverTip, as GetInfoTip does it.
+// ComposeTip then HandOverTip, as GetInfoTip does it; for a cloud file's
+// placeholder (platform::IsCloudPlaceholder), which is not opened, Ok and a
+// null tip.
 std::int32_t GetInfoTipFor(const platform::TFilePath &FileName, TTipAllocator *Allocator,
                            char16_t **Out);
 

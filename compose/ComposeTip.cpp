@@ -120,6 +120,14 @@ std::int32_t GetInfoTipFor(const platform::TFilePath &FileName, TTipAllocator *A
     *Out = nullptr;
     return hr::Fail;
   }
+  // A cloud file's placeholder is neither opened nor read: that would make
+  // its provider download the whole file for a tip. No text (the documented
+  // "no tip" of GetInfoTip: S_OK with a null pointer), so the browser shows
+  // its own.
+  if (platform::IsCloudPlaceholder(FileName)) {
+    *Out = nullptr;
+    return hr::Ok;
+  }
   return HandOverTip(ComposeTip(FileName), Allocator, Out);
 }
 

@@ -82,8 +82,20 @@ std::string Xml(const std::string &Text) {
   return out;
 }
 
-std::string Text(const std::vector<std::uint8_t> &Data) {
-  std::string text(Data.begin(), Data.end());
+// The text of a REG_SZ value; one written in UTF-16 (the library's path,
+// here its placeholder) holds ASCII alone.
+std::string Text(const peekwell::platform::TRegistryValue &Value) {
+  std::string text;
+  if (Value.Wide) {
+    if (Value.Data.size() % 2 != 0) throw std::runtime_error("not a UTF-16 value");
+    for (std::size_t i = 0; i < Value.Data.size(); i += 2) {
+      if (Value.Data[i + 1] != 0 || Value.Data[i] >= 0x80)
+        throw std::runtime_error("not plain text in a UTF-16 value");
+      text.push_back(static_cast<char>(Value.Data[i]));
+    }
+  } else {
+    text.assign(Value.Data.begin(), Value.Data.end());
+  }
   if (text.empty() || text.back() != '\0') throw std::runtime_error("not a REG_SZ value");
   text.pop_back();
   return text;
@@ -98,7 +110,7 @@ std::vector<TRow> Written(const TMemoryRegistry &Registry) {
     if (!record.Succeeded) throw std::runtime_error("a write was refused: " + record.Key);
     if (record.Value.Type != peekwell::platform::TRegistryType::String)
       throw std::runtime_error("not a string value: " + record.Key);
-    TRow row{record.Root, record.Key, record.Name, Text(record.Value.Data)};
+    TRow row{record.Root, record.Key, record.Name, Text(record.Value)};
     CheckPlain(row.Key, false);
     CheckPlain(row.Name, true);
     if (row.Data != Placeholder) CheckPlain(row.Data, false);
@@ -113,7 +125,8 @@ std::vector<TRow> Rows(int View, bool Register) {
   TMemoryRegistry view64;
   TMemoryRegistry view86(view64);
   TMemoryRegistry &registry = View == 0 ? view64 : view86;
-  const peekwell::TRegistrationHost host{std::string(Placeholder), {2, 10}};
+  const peekwell::TRegistrationHost host{std::u16string(Placeholder.begin(), Placeholder.end()),
+                                         {2, 10}};
   if (peekwell::UpdateRegistry(Register, registry, host) != S_OK)
     throw std::runtime_error("the registration failed in memory");
   return Written(registry);

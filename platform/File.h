@@ -107,6 +107,15 @@ class TFile {
 // denied"); empty when it opens. For messages only: the open is not counted.
 std::string OpenFailure(const TFilePath &Path);
 
+// Whether Path names the placeholder of a cloud file: a file whose data a
+// sync provider keeps elsewhere and fetches as soon as the file is opened or
+// read (any of FILE_ATTRIBUTE_OFFLINE, FILE_ATTRIBUTE_RECALL_ON_OPEN and
+// FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS). Asks for the attributes only, which
+// fetches nothing and is not counted as an open; false when they cannot be
+// had (the open then says why). Files without such attributes (all files on
+// Linux) are never placeholders.
+bool IsCloudPlaceholder(const TFilePath &Path);
+
 // Per-thread counts of what the file layer did, for tests of bounded work.
 struct TFileCounters {
   std::uint64_t Opens = 0;

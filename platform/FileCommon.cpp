@@ -6,7 +6,26 @@ namespace peekwell::platform {
 namespace {
 thread_local TFileCounters Counters;
 thread_local std::function<void()> ReadHook;
+thread_local std::function<std::uint32_t(const TFilePath &)> AttributeSource;
+
+// The attributes of a file whose data is not on this machine.
+constexpr std::uint32_t AttributeOffline = 0x1000;           // FILE_ATTRIBUTE_OFFLINE
+constexpr std::uint32_t AttributeRecallOnOpen = 0x40000;     // FILE_ATTRIBUTE_RECALL_ON_OPEN
+constexpr std::uint32_t AttributeRecallOnAccess = 0x400000;  // ..._RECALL_ON_DATA_ACCESS
+constexpr std::uint32_t PlaceholderAttributes =
+    AttributeOffline | AttributeRecallOnOpen | AttributeRecallOnAccess;
 }  // namespace
+
+// Declared for tests in tests/FileAttributeSource.h.
+void SetFileAttributeSource(std::function<std::uint32_t(const TFilePath &)> Source) {
+  AttributeSource = std::move(Source);
+}
+
+bool IsCloudPlaceholder(const TFilePath &Path) {
+  const std::uint32_t attributes =
+      AttributeSource ? AttributeSource(Path) : SystemFileAttributes(Path);
+  return attributes != NoFileAttributes && (attributes & PlaceholderAttributes) != 0;
+}
 
 TFileCounters &MutableFileCounters() { return Counters; }
 TFileCounters FileCounters() { return Counters; }

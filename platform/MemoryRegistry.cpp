@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/CodePage.h"
+
 namespace peekwell::platform {
 
 namespace {
@@ -35,8 +37,15 @@ TMemoryRegistry::~TMemoryRegistry() {
 
 TMemoryRegistry::TTree &TMemoryRegistry::Tree(TRegistryRoot Root, const std::string &Key) {
   const int view = FView == 1 && !SharedBetweenViews(Root, Key) ? 1 : 0;
-  return Root == TRegistryRoot::ClassesRoot ? FStore->ClassesRoot[view]
-                                            : FStore->LocalMachine[view];
+  switch (Root) {
+    case TRegistryRoot::ClassesRoot:
+      return FStore->ClassesRoot[view];
+    case TRegistryRoot::CurrentUser:
+      return FStore->CurrentUser[view];
+    case TRegistryRoot::LocalMachine:
+      break;
+  }
+  return FStore->LocalMachine[view];
 }
 
 const TMemoryRegistry::TTree &TMemoryRegistry::Tree(TRegistryRoot Root,
@@ -73,12 +82,19 @@ bool TMemoryRegistry::CreateKey(TRegistryRoot Root, const std::string &Key) {
 
 bool TMemoryRegistry::SetValue(TRegistryRoot Root, const std::string &Key, const std::string &Name,
                                TRegistryType Type, std::span<const std::uint8_t> Data) {
-  TRecord record{TOperation::SetValue,
-                 Root,
-                 Key,
-                 Name,
-                 TRegistryValue{Type, std::vector<std::uint8_t>(Data.begin(), Data.end())},
-                 false};
+  return Set(Root, Key, Name,
+             TRegistryValue{Type, std::vector<std::uint8_t>(Data.begin(), Data.end())});
+}
+
+bool TMemoryRegistry::SetWideString(TRegistryRoot Root, const std::string &Key,
+                                    const std::string &Name, std::u16string_view Text) {
+  return Set(Root, Key, Name,
+             TRegistryValue{TRegistryType::String, WideStringValueData(Text), true});
+}
+
+bool TMemoryRegistry::Set(TRegistryRoot Root, const std::string &Key, const std::string &Name,
+                          TRegistryValue Value) {
+  TRecord record{TOperation::SetValue, Root, Key, Name, std::move(Value), false};
   if (ValidPath(Key) && !Refused(record)) {
     Create(Root, Key);
     Tree(Root, Key)[Folded(Key)].Values[Folded(Name)] = record.Value;
@@ -122,15 +138,49 @@ bool TMemoryRegistry::KeyExists(TRegistryRoot Root, const std::string &Key) {
   return Tree(Root, Key).contains(Folded(Key));
 }
 
+const TRegistryValue *TMemoryRegistry::Find(TRegistryRoot Root, const std::string &Key,
+                                            const std::string &Name) const {
+  const TTree &tree = Tree(Root, Key);
+  const auto key = tree.find(Folded(Key));
+  if (key == tree.end()) return nullptr;
+  const auto value = key->second.Values.find(Folded(Name));
+  return value == key->second.Values.end() ? nullptr : &value->second;
+}
+
+namespace {
+
+// The units of UTF-16 value data, up to its terminating zero.
+std::u16string WideText(const std::vector<std::uint8_t> &Data) {
+  std::u16string text;
+  for (std::size_t i = 0; i + 1 < Data.size(); i += 2) {
+    const auto unit = static_cast<char16_t>(Data[i] | (Data[i + 1] << 8));
+    if (unit == u'\0') break;
+    text.push_back(unit);
+  }
+  return text;
+}
+
+}  // namespace
+
 std::optional<TRegistryValue> TMemoryRegistry::QueryValue(TRegistryRoot Root,
                                                           const std::string &Key,
                                                           const std::string &Name) {
-  const TTree &tree = Tree(Root, Key);
-  const auto key = tree.find(Folded(Key));
-  if (key == tree.end()) return std::nullopt;
-  const auto value = key->second.Values.find(Folded(Name));
-  if (value == key->second.Values.end()) return std::nullopt;
-  return value->second;
+  const TRegistryValue *value = Find(Root, Key, Name);
+  if (value == nullptr) return std::nullopt;
+  if (!value->Wide) return *value;
+  // As RegQueryValueExA reads a text written in UTF-16: in the code page.
+  return TRegistryValue{value->Type, StringValueData(WideToAnsi(WideText(value->Data))), false};
+}
+
+std::optional<std::u16string> TMemoryRegistry::QueryWideString(TRegistryRoot Root,
+                                                               const std::string &Key,
+                                                               const std::string &Name) {
+  const TRegistryValue *value = Find(Root, Key, Name);
+  if (value == nullptr || value->Type != TRegistryType::String) return std::nullopt;
+  if (value->Wide) return WideText(value->Data);
+  std::string text(value->Data.begin(), value->Data.end());
+  if (const auto end = text.find('\0'); end != std::string::npos) text.resize(end);
+  return AnsiToWide(text);
 }
 
 void TMemoryRegistry::NotifyAssociationsChanged() {
@@ -140,8 +190,9 @@ void TMemoryRegistry::NotifyAssociationsChanged() {
 
 std::vector<std::string> TMemoryRegistry::Keys(TRegistryRoot Root) const {
   std::map<std::string, std::string> seen;  // by lower-cased path
-  const TTree *trees =
-      Root == TRegistryRoot::ClassesRoot ? FStore->ClassesRoot : FStore->LocalMachine;
+  const TTree *trees = Root == TRegistryRoot::ClassesRoot   ? FStore->ClassesRoot
+                       : Root == TRegistryRoot::CurrentUser ? FStore->CurrentUser
+                                                            : FStore->LocalMachine;
   for (int view = 0; view < 2; ++view)
     for (const auto &[folded, key] : trees[view])
       if (&Tree(Root, key.Name) == &trees[view]) seen.emplace(folded, key.Name);
@@ -154,6 +205,7 @@ void TMemoryRegistry::Clear() {
   for (int view = 0; view < 2; ++view) {
     FStore->ClassesRoot[view].clear();
     FStore->LocalMachine[view].clear();
+    FStore->CurrentUser[view].clear();
   }
   FJournal.clear();
   FRefuse = nullptr;

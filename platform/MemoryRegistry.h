@@ -40,11 +40,16 @@ class TMemoryRegistry final : public TRegistry {
   bool CreateKey(TRegistryRoot Root, const std::string &Key) override;
   bool SetValue(TRegistryRoot Root, const std::string &Key, const std::string &Name,
                 TRegistryType Type, std::span<const std::uint8_t> Data) override;
+  // Recorded as SetValue, with the value's Wide set.
+  bool SetWideString(TRegistryRoot Root, const std::string &Key, const std::string &Name,
+                     std::u16string_view Text) override;
   bool DeleteKey(TRegistryRoot Root, const std::string &Key) override;
   bool DeleteValue(TRegistryRoot Root, const std::string &Key, const std::string &Name) override;
   bool KeyExists(TRegistryRoot Root, const std::string &Key) override;
   std::optional<TRegistryValue> QueryValue(TRegistryRoot Root, const std::string &Key,
                                            const std::string &Name) override;
+  std::optional<std::u16string> QueryWideString(TRegistryRoot Root, const std::string &Key,
+                                                const std::string &Name) override;
   TRegistry *OtherView() override { return FOther; }
   // Recorded in the journal, as NotifyAssociations.
   void NotifyAssociationsChanged() override;
@@ -73,6 +78,7 @@ class TMemoryRegistry final : public TRegistry {
   struct TStore {
     TTree ClassesRoot[2];
     TTree LocalMachine[2];
+    TTree CurrentUser[2];
   };
 
   // The tree Key lives in, as this view sees it.
@@ -80,6 +86,10 @@ class TMemoryRegistry final : public TRegistry {
   const TTree &Tree(TRegistryRoot Root, const std::string &Key) const;
   bool Refused(const TRecord &Record) const;
   void Create(TRegistryRoot Root, const std::string &Key);
+  bool Set(TRegistryRoot Root, const std::string &Key, const std::string &Name,
+           TRegistryValue Value);
+  const TRegistryValue *Find(TRegistryRoot Root, const std::string &Key,
+                             const std::string &Name) const;
 
   std::shared_ptr<TStore> FStore;
   int FView = 0;  // 1: the 32-bit view of a two-view system

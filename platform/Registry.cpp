@@ -31,4 +31,16 @@ std::vector<std::uint8_t> StringValueData(const std::string &Text) {
   return data;
 }
 
+std::vector<std::uint8_t> WideStringValueData(std::u16string_view Text) {
+  std::vector<std::uint8_t> data;
+  data.reserve(2 * (Text.size() + 1));
+  for (const char16_t unit : Text) {
+    data.push_back(static_cast<std::uint8_t>(unit & 0xFF));
+    data.push_back(static_cast<std::uint8_t>(unit >> 8));
+  }
+  data.push_back(0);
+  data.push_back(0);
+  return data;
+}
+
 }  // namespace peekwell::platform

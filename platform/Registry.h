@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace peekwell::platform {
@@ -22,6 +23,7 @@ namespace peekwell::platform {
 enum class TRegistryRoot {
   ClassesRoot,   // HKEY_CLASSES_ROOT
   LocalMachine,  // HKEY_LOCAL_MACHINE
+  CurrentUser,   // HKEY_CURRENT_USER (read only, by the status report)
 };
 
 // The registry's value types, with their registry numbers.
@@ -32,6 +34,10 @@ enum class TRegistryType : std::uint32_t {
 struct TRegistryValue {
   TRegistryType Type = TRegistryType::String;
   std::vector<std::uint8_t> Data;
+  // Data is UTF-16 (little-endian, two zero bytes at the end), as
+  // RegSetValueExW takes it: a value set with SetWideString. QueryValue
+  // never gives one; it reads every text in the ANSI code page.
+  bool Wide = false;
 };
 
 class TRegistry {
@@ -45,6 +51,12 @@ class TRegistry {
   virtual bool SetValue(TRegistryRoot Root, const std::string &Key, const std::string &Name,
                         TRegistryType Type, std::span<const std::uint8_t> Data) = 0;
 
+  // Creates or opens Key and sets its value Name to the REG_SZ Text, written
+  // in UTF-16 (RegSetValueExW) with its terminating zero, so that a text the
+  // ANSI code page cannot hold (a library's path) is kept whole.
+  virtual bool SetWideString(TRegistryRoot Root, const std::string &Key, const std::string &Name,
+                             std::u16string_view Text) = 0;
+
   // Deletes Key, which must have no subkeys. False when it does not exist
   // or cannot be deleted.
   virtual bool DeleteKey(TRegistryRoot Root, const std::string &Key) = 0;
@@ -56,6 +68,11 @@ class TRegistry {
   virtual bool KeyExists(TRegistryRoot Root, const std::string &Key) = 0;
   virtual std::optional<TRegistryValue> QueryValue(TRegistryRoot Root, const std::string &Key,
                                                    const std::string &Name) = 0;
+  // The text of the REG_SZ value Name of Key, read in UTF-16
+  // (RegQueryValueExW), without its terminating zero. None when the key or
+  // the value is missing or the value is not a string.
+  virtual std::optional<std::u16string> QueryWideString(TRegistryRoot Root, const std::string &Key,
+                                                        const std::string &Name) = 0;
 
   // The same registry as programs of the other architecture see it: the
   // 32-bit view from a 64-bit program, the 64-bit view from a 32-bit
@@ -73,6 +90,10 @@ class TRegistry {
 
 TRegistry &SystemRegistry();
 
+// Whether SystemRegistry() is the system's own registry (Windows) rather
+// than one kept in memory for the life of the process.
+bool HasSystemRegistry();
+
 // Whether Key is one key for both views on 64-bit Windows (true) or kept
 // per view (false): under HKEY_CLASSES_ROOT everything but the redirected
 // trees (CLSID, Interface, DirectShow, Media Type, MediaFoundation); under
@@ -81,5 +102,8 @@ bool SharedBetweenViews(TRegistryRoot Root, const std::string &Key);
 
 // The bytes of a REG_SZ value holding Text: the text and one zero byte.
 std::vector<std::uint8_t> StringValueData(const std::string &Text);
+// The bytes RegSetValueExW takes for a REG_SZ value holding Text: each unit
+// little-endian, then a zero unit.
+std::vector<std::uint8_t> WideStringValueData(std::u16string_view Text);
 
 }  // namespace peekwell::platform

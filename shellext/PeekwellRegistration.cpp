@@ -51,18 +51,14 @@ class EOleRegistrationError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Pattern with <ClassKey> and <LibraryPath> put in.
-std::string Expand(std::string_view Pattern, const std::string &ClassKey,
-                   const std::string &LibraryPath) {
+// Pattern with <ClassKey> put in.
+std::string Expand(std::string_view Pattern, const std::string &ClassKey) {
   std::string out;
   std::size_t i = 0;
   while (i < Pattern.size()) {
     if (Pattern.substr(i).starts_with(ClassKeyToken)) {
       out += ClassKey;
       i += ClassKeyToken.size();
-    } else if (Pattern.substr(i).starts_with(LibraryPathToken)) {
-      out += LibraryPath;
-      i += LibraryPathToken.size();
     } else {
       out.push_back(Pattern[i++]);
     }
@@ -70,12 +66,39 @@ std::string Expand(std::string_view Pattern, const std::string &ClassKey,
   return out;
 }
 
+// Pattern, which holds <LibraryPath>, in UTF-16 with the path and the class
+// key put in. The rows' own text is plain ASCII.
+std::u16string ExpandWide(std::string_view Pattern, const std::string &ClassKey,
+                          const std::u16string &LibraryPath) {
+  const std::size_t at = Pattern.find(LibraryPathToken);
+  const std::string before = Expand(Pattern.substr(0, at), ClassKey);
+  const std::string after = Expand(Pattern.substr(at + LibraryPathToken.size()), ClassKey);
+  std::u16string out(before.begin(), before.end());
+  out += LibraryPath;
+  out.append(after.begin(), after.end());
+  return out;
+}
+
+[[noreturn]] void Fail(const std::string &Name) {
+  throw EOleRegistrationError(Name.empty() ? "Error creating system registry entry"
+                                           : "Failed to set data for '" + Name + "'");
+}
+
 void SetString(platform::TRegistry &Registry, TRegistryRoot Root, const std::string &Key,
                const std::string &Name, const std::string &Data) {
   const auto bytes = platform::StringValueData(Data);
-  if (!Registry.SetValue(Root, Key, Name, platform::TRegistryType::String, bytes))
-    throw EOleRegistrationError(Name.empty() ? "Error creating system registry entry"
-                                             : "Failed to set data for '" + Name + "'");
+  if (!Registry.SetValue(Root, Key, Name, platform::TRegistryType::String, bytes)) Fail(Name);
+}
+
+// Sets the value of Row, which the Set actions write.
+void SetRow(const TRegistryRow &Row, platform::TRegistry &Registry, const std::string &Key,
+            const std::string &Name, const std::string &ClassKey, const TRegistrationHost &Host) {
+  if (Row.Data.find(LibraryPathToken) == std::string::npos) {
+    SetString(Registry, Row.Root, Key, Name, Expand(Row.Data, ClassKey));
+  } else if (!Registry.SetWideString(Row.Root, Key, Name,
+                                     ExpandWide(Row.Data, ClassKey, Host.LibraryPath))) {
+    Fail(Name);
+  }
 }
 
 // The text of a REG_SZ value, without its terminating zero; empty when
@@ -115,21 +138,21 @@ void ForgetHandler(platform::TRegistry &Registry, const std::string &Key) {
 
 void Walk(const TRegistryRow &Row, platform::TRegistry &Registry, const std::string &ClassKey,
           const TRegistrationHost &Host) {
-  const std::string key = Expand(Row.Key, ClassKey, Host.LibraryPath);
-  const std::string name = Expand(Row.Name, ClassKey, Host.LibraryPath);
-  const std::string data = Expand(Row.Data, ClassKey, Host.LibraryPath);
+  const std::string key = Expand(Row.Key, ClassKey);
+  const std::string name = Expand(Row.Name, ClassKey);
   switch (Row.Action) {
     case TAction::Set:
-      SetString(Registry, Row.Root, key, name, data);
+      SetRow(Row, Registry, key, name, ClassKey, Host);
       break;
     case TAction::SetIfKeyOpens:
-      if (Registry.CreateKey(Row.Root, key)) SetString(Registry, Row.Root, key, name, data);
+      if (Registry.CreateKey(Row.Root, key)) SetRow(Row, Registry, key, name, ClassKey, Host);
       break;
     case TAction::SetOnNt5:
       if (Host.Version.PlatformId == NtPlatform &&
           Host.Version.MajorVersion >= FirstRestoringMajor) {
         const std::string now = StringValue(Registry, Row.Root, key, name);
-        if (now.empty() || SameClass(now, ClassKey)) SetString(Registry, Row.Root, key, name, data);
+        if (now.empty() || SameClass(now, ClassKey))
+          SetRow(Row, Registry, key, name, ClassKey, Host);
       }
       break;
     case TAction::SetHandler: {
@@ -138,8 +161,8 @@ void Walk(const TRegistryRow &Row, platform::TRegistry &Registry, const std::str
       if (!before.empty() && !SameClass(before, ClassKey) &&
           !Registry.SetValue(LocalMachine, RecordKey, key, platform::TRegistryType::String,
                              platform::StringValueData(before)))
-        throw EOleRegistrationError("Failed to set data for '" + key + "'");
-      SetString(Registry, Row.Root, key, name, data);
+        Fail(key);
+      SetRow(Row, Registry, key, name, ClassKey, Host);
       break;
     }
     case TAction::RestoreHandler: {
@@ -234,5 +257,9 @@ HRESULT UpdateRegistry(bool Register, platform::TRegistry &Registry,
     return E_FAIL;
   }
 }
+
+std::string InfoTipHandlerKey(std::string_view Owner) { return HandlerKey(Owner); }
+
+std::string_view ApprovedKeyName() { return ApprovedKey; }
 
 }  // namespace peekwell

@@ -36,9 +36,12 @@ enum class TRegistryAction {
 // removes it.
 inline constexpr std::string_view PreviousHandlersKey = "SOFTWARE\\Peekwell";
 
-// One registry entry. Key, Name and Data may hold the placeholders
-// <ClassKey> (the class identifier in registry form) and <LibraryPath> (the
-// library as InprocServer32 names it), put in when the row is walked.
+// One registry entry. Key, Name and Data may hold the placeholder
+// <ClassKey> (the class identifier in registry form), and Data the
+// placeholder <LibraryPath> (the library as InprocServer32 names it), put in
+// when the row is walked. A value whose data names the library is written in
+// UTF-16, so that a folder whose name the ANSI code page cannot hold is kept
+// whole; every other value is written as ANSI text.
 struct TRegistryRow {
   TRegistryAction Action;
   platform::TRegistryRoot Root;
@@ -64,9 +67,17 @@ std::vector<TRegistryRow> RegistryRows(bool Register);
 
 // What registration needs to know about the library and the system.
 struct TRegistrationHost {
-  std::string LibraryPath;  // as InprocServer32 names it
+  std::u16string LibraryPath;  // as InprocServer32 names it
   platform::TSystemVersion Version;
 };
+
+// The key under HKEY_CLASSES_ROOT whose default value names the info-tip
+// handler of Owner, an extension (".txt") or a programmatic identifier:
+// Owner\shellex\{00021500-0000-0000-C000-000000000046}.
+std::string InfoTipHandlerKey(std::string_view Owner);
+
+// The key under HKEY_LOCAL_MACHINE that lists the approved shell extensions.
+std::string_view ApprovedKeyName();
 
 // Writes (Register) or removes the registry entries of the handler through
 // Registry, then tells the shell. S_OK, or E_FAIL when a write failed;

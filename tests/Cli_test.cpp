@@ -75,9 +75,19 @@ TEST_F(CliTest, ExitStatus) {
     std::string Args;
     int Status;
   } cases[] = {
-      {Q(A), 0},     {Q(Missing), 1},        {Q(Dir.Write("c.unknown", "x")), 0},
-      {"", 2},       {"--bogus " + Q(A), 2}, {"--raw --json " + Q(A), 2},
-      {"--help", 0}, {"--version", 0},       {"-- " + Q(A), 0},
+      {Q(A), 0},
+      {Q(Missing), 1},
+      {Q(Dir.Write("c.unknown", "x")), 0},
+      {"", 2},
+      {"--bogus " + Q(A), 2},
+      {"--raw --json " + Q(A), 2},
+      {"--help", 0},
+      {"--version", 0},
+      {"-- " + Q(A), 0},
+      // No registry here to report on; and --status takes nothing else.
+      {"--status", 2},
+      {"--status " + Q(A), 2},
+      {"--status --json", 2},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Args);
@@ -97,6 +107,13 @@ TRun RunWithErrors(const test::TTempDir &Dir, const std::string &Args,
   const auto r = test::RunCommand(Q(PEEKWELL_CLI) + " " + Args + " 2>" + Q(err) + " " + Redirect);
   std::ifstream in(err, std::ios::binary);
   return {r.Status, r.Out, std::string(std::istreambuf_iterator<char>(in), {})};
+}
+
+TEST_F(CliTest, StatusSaysThereIsNoRegistryToLookAt) {
+  const TRun run = RunWithErrors(Dir, "--status");
+  EXPECT_EQ(run.Status, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "peekwell: --status: this system has no registry to look at\n");
 }
 
 // A file that cannot be opened is named on standard error with the reason,

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "compose/Compose.h"
+#include "platform/File.h"
+#include "tests/FileAttributeSource.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
 
@@ -144,6 +146,62 @@ TEST(GetInfoTipFor, UnopenableTextFileGivesNotImplAndAnEmptyBlock) {
   // Before any Load the name is empty: empty tip, Ok.
   EXPECT_EQ(GetInfoTipFor("", &alloc, &out), hr::Ok);
   EXPECT_EQ(out[0], u'\0');
+}
+
+// Reading an online-only file makes its sync provider download it; resting
+// the pointer on a folder of them must not. A placeholder of every served
+// kind is neither opened nor read and gets no tip (S_OK, null); a file whose
+// data is here (pinned, archived, or with no attributes) is read as ever.
+TEST(GetInfoTipFor, ACloudFilesPlaceholderIsNotOpened) {
+  struct Case {
+    const char *Name;
+    std::uint32_t Attributes;
+    bool Placeholder;
+  };
+  const Case cases[] = {
+      {"offline", 0x1000, true},
+      {"recall on open", 0x40000, true},
+      {"recall on data access, unpinned", 0x400000 | 0x100000 | 0x20, true},
+      {"pinned, here", 0x80000 | 0x20, false},
+      {"archive", 0x20, false},
+      {"no attributes to be had", 0xFFFFFFFF, false},
+  };
+  const auto rows = fixtures::LoadFixtureTable(test::SourceDir());
+  for (const auto &kind : ServedKinds) {
+    SCOPED_TRACE(kind.Extension);
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const fixtures::TFixture &f) {
+      return std::filesystem::path(f.Path).extension() == kind.Extension;
+    });
+    ASSERT_NE(row, rows.end());
+    const std::string path = (test::SourceDir() / row->Path).string();
+    // Linux files have no such attributes.
+    EXPECT_FALSE(platform::IsCloudPlaceholder(path));
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.Name);
+      std::vector<std::string> asked;
+      platform::TFileAttributeScope attributes([&](const platform::TFilePath &P) {
+        asked.push_back(P.Ansi());
+        return c.Attributes;
+      });
+      TRecordingAllocator alloc;
+      char16_t *out = reinterpret_cast<char16_t *>(&alloc);
+      platform::ResetFileCounters();
+      const auto result = GetInfoTipFor(path, &alloc, &out);
+      const auto counters = platform::FileCounters();
+      EXPECT_EQ(asked, std::vector<std::string>{path});
+      if (c.Placeholder) {
+        EXPECT_EQ(result, hr::Ok);
+        EXPECT_EQ(out, nullptr);
+        EXPECT_TRUE(alloc.Requests.empty());
+        EXPECT_EQ(counters.Opens, 0u);
+        EXPECT_EQ(counters.ReadCalls, 0u);
+      } else {
+        EXPECT_EQ(result, row->Completed ? hr::Ok : hr::NotImpl);
+        ASSERT_NE(out, nullptr);
+        EXPECT_GT(counters.Opens, 0u);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "shellext/PeekwellFactory.h"
 #include "shellext/PeekwellRegistration.h"
 #include "shellext/Peekwell_impl.h"
+#include "tests/FileAttributeSource.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {
@@ -307,6 +308,25 @@ TEST_F(PeekwellTip, WithoutAnAllocatorTheTipIsNullAndTheResultAFailure) {
   LPWSTR tip = &marker;
   EXPECT_EQ(Ask(nullptr, Wide(path).c_str(), &tip), E_FAIL);
   EXPECT_EQ(tip, nullptr);
+}
+
+// The browser's own route to a cloud file's placeholder: the path of Load
+// is what the attributes are asked of, and the tip is S_OK with no block.
+TEST_F(PeekwellTip, APlaceholderGetsNoTipAndIsNotOpened) {
+  const std::string path = Dir.Write("online only.txt", "would be downloaded\r\n");
+  std::vector<std::u16string> asked;
+  platform::TFileAttributeScope attributes([&](const platform::TFilePath &P) -> std::uint32_t {
+    asked.push_back(P.Wide());
+    return 0x400000 | 0x20;  // recall on data access, archive
+  });
+  TRecordingMalloc malloc;
+  auto *tip = reinterpret_cast<LPWSTR>(&malloc);
+  platform::ResetFileCounters();
+  EXPECT_EQ(Ask(&malloc, Wide(path).c_str(), &tip), S_OK);
+  EXPECT_EQ(tip, nullptr);
+  EXPECT_TRUE(malloc.Requests.empty());
+  EXPECT_EQ(platform::FileCounters().Opens, 0u);
+  EXPECT_EQ(asked, std::vector<std::u16string>{Wide(path)});
 }
 
 TEST_F(PeekwellTip, ANullOutPointerIsRefused) {

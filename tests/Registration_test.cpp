@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/MemoryRegistry.h"
+#include "platform/Unicode.h"
 #include "shellext/PeekwellFactory.h"
 #include "shellext/PeekwellRegistration.h"
 #include "shellext/Peekwell_impl.h"
@@ -34,7 +35,7 @@ std::string Handler(const std::string &Extension) {
 
 std::string Class(const std::string &Tail = "") { return std::string("CLSID\\") + ClassKey + Tail; }
 
-const TRegistrationHost Host{"C:\\PROGRA~1\\PEEKWE~1\\Peekwell.dll", {2, 6}};
+const TRegistrationHost Host{u"C:\\PROGRA~1\\PEEKWE~1\\Peekwell.dll", {2, 6}};
 
 // One journal entry, written out for comparison: operation, root, key,
 // value name and, for writes, the bytes with the NUL shown as \0.
@@ -45,7 +46,18 @@ std::string Line(const TMemoryRegistry::TRecord &R) {
   line += R.Root == TRegistryRoot::ClassesRoot ? " HKCR\\" : " HKLM\\";
   line += R.Key;
   if (R.Operation == TOp::SetValue || R.Operation == TOp::DeleteValue) line += " [" + R.Name + "]";
-  if (R.Operation == TOp::SetValue) {
+  if (R.Operation == TOp::SetValue && R.Value.Wide) {
+    // Written in UTF-16: shown in UTF-8, each zero unit as \0.
+    line += R.Value.Type == platform::TRegistryType::String ? " REG_SZ(UTF-16) " : " ? ";
+    std::u16string units;
+    for (std::size_t i = 0; i + 1 < R.Value.Data.size(); i += 2)
+      units.push_back(static_cast<char16_t>(R.Value.Data[i] | R.Value.Data[i + 1] << 8));
+    std::size_t from = 0;
+    for (std::size_t zero; (zero = units.find(u'\0', from)) != std::u16string::npos;
+         from = zero + 1)
+      line += platform::WideToUtf8(units.substr(from, zero - from)) + "\\0";
+    line += platform::WideToUtf8(units.substr(from));
+  } else if (R.Operation == TOp::SetValue) {
     line += R.Value.Type == platform::TRegistryType::String ? " REG_SZ " : " ? ";
     for (const auto b : R.Value.Data) {
       if (b == 0)
@@ -77,7 +89,7 @@ TEST(Registration, WritesTheClassApprovedValueAndSixteenHandlersInOrder) {
   std::vector<std::string> expected = {
       std::string("set HKCR\\") + Class() + " [] REG_SZ Peekwell Shell Extension\\0",
       "set HKCR\\" + Class("\\InprocServer32") +
-          " [] REG_SZ C:\\PROGRA~1\\PEEKWE~1\\Peekwell.dll\\0",
+          " [] REG_SZ(UTF-16) C:\\PROGRA~1\\PEEKWE~1\\Peekwell.dll\\0",
       "set HKCR\\" + Class("\\InprocServer32") + " [ThreadingModel] REG_SZ Apartment\\0",
       std::string("create HKLM\\") + Approved,
       std::string("set HKLM\\") + Approved + " [" + ClassKey +
@@ -93,6 +105,38 @@ TEST(Registration, WritesTheClassApprovedValueAndSixteenHandlersInOrder) {
   for (const auto &key : registry.Keys(TRegistryRoot::ClassesRoot)) {
     EXPECT_EQ(key.find("ProgID"), std::string::npos) << key;
     EXPECT_EQ(key.find("Peekwell Extension"), std::string::npos) << key;
+  }
+}
+
+// regsvr32 from a folder the ANSI code page cannot hold used to write '?'
+// for each such character: a class that reported success and never loaded.
+TEST(Registration, TheLibraryPathIsWrittenInUtf16WhateverItsFolderIsNamed) {
+  const std::u16string folders[] = {
+      u"C:\\Users\\\u0414\u043C\u0438\u0442\u0440\u0438\u0439\\Peekwell\\Peekwell.dll",
+      u"C:\\\u30D4\u30FC\u30AF \u30A6\u30A7\u30EB\\x64\\Peekwell.dll",
+      u"C:\\Peekwell\\Peekwell.dll",
+  };
+  for (const auto &path : folders) {
+    SCOPED_TRACE(platform::WideToUtf8(path));
+    TMemoryRegistry registry;
+    ASSERT_EQ(UpdateRegistry(true, registry, TRegistrationHost{path, {2, 10}}), S_OK);
+    const auto server =
+        registry.QueryWideString(TRegistryRoot::ClassesRoot, Class("\\InprocServer32"), "");
+    ASSERT_TRUE(server);
+    EXPECT_EQ(*server, path);
+    // The UTF-16 bytes themselves, with a zero unit at the end.
+    const auto written = std::find_if(
+        registry.Journal().begin(), registry.Journal().end(),
+        [](const auto &r) { return r.Key == Class("\\InprocServer32") && r.Name.empty(); });
+    ASSERT_NE(written, registry.Journal().end());
+    EXPECT_TRUE(written->Value.Wide);
+    EXPECT_EQ(written->Value.Data, platform::WideStringValueData(path));
+    // Every other value stays ANSI text.
+    for (const auto &r : registry.Journal()) {
+      if (r.Operation == TOp::SetValue && &r != &*written) {
+        EXPECT_FALSE(r.Value.Wide) << r.Key;
+      }
+    }
   }
 }
 
@@ -214,7 +258,7 @@ TEST(Registration, RefusedDeletionsAreNoError) {
 
 TEST(Registration, WithoutALibraryPathNothingIsWritten) {
   TMemoryRegistry registry;
-  EXPECT_EQ(UpdateRegistry(true, registry, TRegistrationHost{"", {2, 10}}), E_FAIL);
+  EXPECT_EQ(UpdateRegistry(true, registry, TRegistrationHost{u"", {2, 10}}), E_FAIL);
   EXPECT_TRUE(registry.Journal().empty());
 }
 
@@ -224,9 +268,10 @@ TEST(Registration, TheExportsUseTheSystemRegistry) {
   const auto value = system.QueryValue(TRegistryRoot::ClassesRoot, Handler(".que"), "");
   ASSERT_TRUE(value);
   EXPECT_EQ(std::string(value->Data.begin(), value->Data.end()), std::string(ClassKey) + '\0');
-  const auto path = system.QueryValue(TRegistryRoot::ClassesRoot, Class("\\InprocServer32"), "");
+  const auto path =
+      system.QueryWideString(TRegistryRoot::ClassesRoot, Class("\\InprocServer32"), "");
   ASSERT_TRUE(path);
-  EXPECT_EQ(std::string(path->Data.begin(), path->Data.end()), platform::LibraryPath() + '\0');
+  EXPECT_EQ(*path, platform::LibraryPath());
   EXPECT_EQ(ServerUnregister(), S_OK);
   EXPECT_FALSE(system.KeyExists(TRegistryRoot::ClassesRoot, Handler(".que")));
 }
@@ -265,8 +310,10 @@ TEST(Registration, BothArchitecturesShareTheHandlerKeysUntilTheLastIsUnregistere
       {"x86 alone", {{X86, true}, {X86, false}}, false, false, false},
       {"x86 out before it was in", {{X64, true}, {X86, false}}, true, false, true},
   };
-  const TRegistrationHost host64{"C:\\PROGRA~1\\Peekwell\\x64\\Peekwell.dll", {2, 10}};
-  const TRegistrationHost host86{"C:\\PROGRA~1\\Peekwell\\x86\\Peekwell.dll", {2, 10}};
+  const std::string path64 = "C:\\PROGRA~1\\Peekwell\\x64\\Peekwell.dll";
+  const std::string path86 = "C:\\PROGRA~1\\Peekwell\\x86\\Peekwell.dll";
+  const TRegistrationHost host64{platform::Utf8ToWide(path64), {2, 10}};
+  const TRegistrationHost host86{platform::Utf8ToWide(path86), {2, 10}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     TMemoryRegistry view64;
@@ -276,8 +323,8 @@ TEST(Registration, BothArchitecturesShareTheHandlerKeysUntilTheLastIsUnregistere
                                step.View == X64 ? host64 : host86),
                 S_OK);
     const std::string server = Class("\\InprocServer32");
-    EXPECT_EQ(Default(view64, server), c.Class64 ? host64.LibraryPath + '\0' : "(none)");
-    EXPECT_EQ(Default(view86, server), c.Class86 ? host86.LibraryPath + '\0' : "(none)");
+    EXPECT_EQ(Default(view64, server), c.Class64 ? path64 + '\0' : "(none)");
+    EXPECT_EQ(Default(view86, server), c.Class86 ? path86 + '\0' : "(none)");
     EXPECT_EQ(view64.QueryValue(TRegistryRoot::LocalMachine, Approved, ClassKey).has_value(),
               c.Class64);
     EXPECT_EQ(view86.QueryValue(TRegistryRoot::LocalMachine, Approved, ClassKey).has_value(),
@@ -349,7 +396,7 @@ TEST(Registration, OtherProgramsHandlersAreRecordedAndGivenBack) {
        "(none)",
        std::string(Later) + '\0'},
   };
-  const TRegistrationHost host86{"C:\\PROGRA~1\\Peekwell\\x86\\Peekwell.dll", {2, 10}};
+  const TRegistrationHost host86{u"C:\\PROGRA~1\\Peekwell\\x86\\Peekwell.dll", {2, 10}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     TMemoryRegistry view64;
@@ -444,6 +491,20 @@ TEST(MemoryRegistry, BehavesAsTheRegistryDoes) {
   EXPECT_TRUE(registry.DeleteKey(TRegistryRoot::ClassesRoot, "A\\B\\C"));
   EXPECT_TRUE(registry.DeleteKey(TRegistryRoot::ClassesRoot, "A\\B"));
   EXPECT_FALSE(registry.CreateKey(TRegistryRoot::ClassesRoot, "A\\\\B"));
+  // A text written in UTF-16 reads back whole in UTF-16, and in the code
+  // page (characters it lacks as '?') by the ANSI read; an ANSI text reads
+  // in UTF-16 too.
+  const std::u16string wide = u"C:\\\u0414\u0430 \u00E9.dll";
+  ASSERT_TRUE(registry.SetWideString(TRegistryRoot::ClassesRoot, "W", "", wide));
+  EXPECT_EQ(registry.QueryWideString(TRegistryRoot::ClassesRoot, "w", ""), wide);
+  const auto ansi = registry.QueryValue(TRegistryRoot::ClassesRoot, "W", "");
+  ASSERT_TRUE(ansi);
+  EXPECT_FALSE(ansi->Wide);
+  EXPECT_EQ(ansi->Data, platform::StringValueData("C:\\?? \xE9.dll"));
+  ASSERT_TRUE(registry.SetValue(TRegistryRoot::ClassesRoot, "W", "n",
+                                platform::TRegistryType::String, data));
+  EXPECT_EQ(registry.QueryWideString(TRegistryRoot::ClassesRoot, "W", "n"), u"x");
+  EXPECT_FALSE(registry.QueryWideString(TRegistryRoot::ClassesRoot, "W", "none"));
 }
 
 TEST(MemoryRegistry, TwoViewsShareAllButTheRedirectedKeys) {

@@ -147,6 +147,9 @@ std::string OpenFailure(const TFilePath &Path) {
   return error == NotRegular ? "Not a regular file" : std::strerror(error);
 }
 
+// Linux files have no attributes of the kind: none is a placeholder.
+std::uint32_t SystemFileAttributes(const TFilePath &) { return 0; }
+
 bool TFile::IsOpen() const { return FHandle >= 0; }
 
 void TFile::Close() {

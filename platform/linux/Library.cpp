@@ -8,7 +8,10 @@ void SetLibraryHandle(void *) {}
 
 // The place the library would have on a Windows system; nothing loads it
 // from there.
-std::string LibraryPath() { return "C:\\Peekwell\\Peekwell.dll"; }
+std::u16string LibraryPath() { return u"C:\\Peekwell\\Peekwell.dll"; }
+
+// The 64-bit system such a library would be installed on.
+std::uint16_t NativeMachine() { return 0x8664; }
 
 // A Windows NT family system of the current major version.
 TSystemVersion SystemVersion() { return TSystemVersion{2, 10}; }

@@ -11,4 +11,6 @@ TRegistry &SystemRegistry() {
   return registry;
 }
 
+bool HasSystemRegistry() { return false; }
+
 }  // namespace peekwell::platform

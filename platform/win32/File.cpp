@@ -6,6 +6,7 @@
 
 #include "platform/CodePage.h"
 #include "platform/FileCounters.h"
+#include "platform/win32/LongPath.h"
 
 namespace peekwell::platform {
 
@@ -20,20 +21,26 @@ namespace {
 // the file meanwhile: a tip must never make another program's save fail.
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Whether Path goes to the wide functions: given in UTF-16, or too long for
+// the ANSI ones.
+bool UsesWide(const TFilePath &Path) { return Path.HasNative() || Path.Ansi().size() >= MAX_PATH; }
+
 // Opens Path for reading: the handle of a disk file, or INVALID_HANDLE_VALUE
 // with the reason in the thread's last error (ERROR_BAD_FILE_TYPE for a
 // pipe, a console or a device).
 HANDLE OpenDiskFile(const TFilePath &Path) {
-  // The path as it was given: a name the code page cannot hold opens too.
-  // ANSI text alone goes to the ANSI function, as it always did.
+  // The path as it was given: a name the code page cannot hold opens too,
+  // and so does one beyond MAX_PATH characters. Other ANSI text goes to the
+  // ANSI function, as it always did.
   HANDLE h = INVALID_HANDLE_VALUE;
-  if (Path.HasNative()) {
-    if (Path.Native().empty() || Path.Native().find(u'\0') != std::u16string::npos) {
+  if (UsesWide(Path)) {
+    const std::wstring path = SystemPath(Path);
+    if (path.empty() || path.find(L'\0') != std::wstring::npos) {
       ::SetLastError(ERROR_FILE_NOT_FOUND);
       return INVALID_HANDLE_VALUE;
     }
-    h = ::CreateFileW(reinterpret_cast<LPCWSTR>(Path.Native().c_str()), GENERIC_READ, ShareAll,
-                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    h = ::CreateFileW(path.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
   } else {
     if (Path.Ansi().empty()) {
       ::SetLastError(ERROR_FILE_NOT_FOUND);
@@ -52,10 +59,13 @@ HANDLE OpenDiskFile(const TFilePath &Path) {
   return h;
 }
 
+DWORD Attributes(const TFilePath &Path) {
+  return UsesWide(Path) ? ::GetFileAttributesW(SystemPath(Path).c_str())
+                        : ::GetFileAttributesA(Path.Ansi().c_str());
+}
+
 bool IsDirectory(const TFilePath &Path) {
-  const DWORD attributes =
-      Path.HasNative() ? ::GetFileAttributesW(reinterpret_cast<LPCWSTR>(Path.Native().c_str()))
-                       : ::GetFileAttributesA(Path.Ansi().c_str());
+  const DWORD attributes = Attributes(Path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -93,6 +103,12 @@ std::string OpenFailure(const TFilePath &Path) {
     default:
       return "Cannot be opened (error " + std::to_string(error) + ")";
   }
+}
+
+std::uint32_t SystemFileAttributes(const TFilePath &Path) {
+  if (Path.Ansi().empty() && (!Path.HasNative() || Path.Native().empty())) return NoFileAttributes;
+  const DWORD attributes = Attributes(Path);
+  return attributes == INVALID_FILE_ATTRIBUTES ? NoFileAttributes : attributes;
 }
 
 bool TFile::IsOpen() const { return FHandle != nullptr; }

@@ -4,13 +4,30 @@
 #include <shlobj.h>
 
 #include <climits>
+#include <string>
+
+#include "platform/CodePage.h"
 
 namespace peekwell::platform {
 
 namespace {
 
 HKEY RootKey(TRegistryRoot Root) {
-  return Root == TRegistryRoot::ClassesRoot ? HKEY_CLASSES_ROOT : HKEY_LOCAL_MACHINE;
+  switch (Root) {
+    case TRegistryRoot::ClassesRoot:
+      return HKEY_CLASSES_ROOT;
+    case TRegistryRoot::CurrentUser:
+      return HKEY_CURRENT_USER;
+    case TRegistryRoot::LocalMachine:
+      break;
+  }
+  return HKEY_LOCAL_MACHINE;
+}
+
+// A value name in UTF-16; null for the default value.
+std::wstring WideName(const std::string &Name) {
+  const std::u16string wide = AnsiToWide(Name);
+  return std::wstring(wide.begin(), wide.end());
 }
 
 // An open registry key, closed at the end of its scope.
@@ -65,6 +82,19 @@ class TWin32Registry final : public TRegistry {
                             static_cast<DWORD>(Data.size())) == ERROR_SUCCESS;
   }
 
+  bool SetWideString(TRegistryRoot Root, const std::string &Key, const std::string &Name,
+                     std::u16string_view Text) override {
+    const auto data = WideStringValueData(Text);
+    if (data.size() > UINT_MAX) return false;
+    TKeyHandle key;
+    if (::RegCreateKeyExA(RootKey(Root), Key.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                          KEY_SET_VALUE | FView, nullptr, key.Out(), nullptr) != ERROR_SUCCESS)
+      return false;
+    const std::wstring name = WideName(Name);
+    return ::RegSetValueExW(key.Get(), Name.empty() ? nullptr : name.c_str(), 0, REG_SZ,
+                            data.data(), static_cast<DWORD>(data.size())) == ERROR_SUCCESS;
+  }
+
   bool DeleteKey(TRegistryRoot Root, const std::string &Key) override {
     if (FView == 0) return ::RegDeleteKeyA(RootKey(Root), Key.c_str()) == ERROR_SUCCESS;
     return ::RegDeleteKeyExA(RootKey(Root), Key.c_str(), FView, 0) == ERROR_SUCCESS;
@@ -111,6 +141,34 @@ class TWin32Registry final : public TRegistry {
     return std::nullopt;
   }
 
+  std::optional<std::u16string> QueryWideString(TRegistryRoot Root, const std::string &Key,
+                                                const std::string &Name) override {
+    TKeyHandle key;
+    if (::RegOpenKeyExA(RootKey(Root), Key.c_str(), 0, KEY_QUERY_VALUE | FView, key.Out()) !=
+        ERROR_SUCCESS)
+      return std::nullopt;
+    const std::wstring wideName = WideName(Name);
+    const wchar_t *name = Name.empty() ? nullptr : wideName.c_str();
+    constexpr int MaxTries = 4;
+    for (int attempt = 0; attempt < MaxTries; ++attempt) {
+      DWORD type = 0;
+      DWORD size = 0;
+      if (::RegQueryValueExW(key.Get(), name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+          type != REG_SZ)
+        return std::nullopt;
+      std::u16string text(size / sizeof(char16_t) + 1, u'\0');
+      const LONG status = ::RegQueryValueExW(key.Get(), name, nullptr, &type,
+                                             reinterpret_cast<BYTE *>(text.data()), &size);
+      if (status == ERROR_MORE_DATA) continue;
+      if (status != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
+      // The stored data need not end in a zero; the buffer's last unit does.
+      text.resize(size / sizeof(char16_t));
+      if (const auto end = text.find(u'\0'); end != std::u16string::npos) text.resize(end);
+      return text;
+    }
+    return std::nullopt;
+  }
+
   TRegistry *OtherView() override;
 
   void NotifyAssociationsChanged() override {
@@ -136,5 +194,7 @@ TRegistry *TWin32Registry::OtherView() {
 }  // namespace
 
 TRegistry &SystemRegistry() { return OwnView(); }
+
+bool HasSystemRegistry() { return true; }
 
 }  // namespace peekwell::platform

@@ -10,6 +10,7 @@
 #include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/LnkIdList.h"
+#include "platform/win32/LongPath.h"
 
 namespace peekwell::platform {
 
@@ -66,8 +67,9 @@ TShellResult TShellLink::Load(const TFilePath &Path) {
         !LnkVolumeIdIsWhole(bytes))
       return E_FAIL;
   }
-  const std::u16string wide = Path.Wide();
-  return FImpl->File->Load(reinterpret_cast<LPCOLESTR>(wide.c_str()), STGM_READ);
+  // In UTF-16, and in the extended-length form beyond MAX_PATH characters.
+  const std::wstring wide = SystemPath(Path);
+  return FImpl->File->Load(wide.c_str(), STGM_READ);
 }
 
 TShellResult TShellLink::Resolve(std::uint32_t Flags) {

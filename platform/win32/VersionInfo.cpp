@@ -1,7 +1,8 @@
 // The version library's ANSI functions, as they stand, behind one check. A
-// file whose name the code page cannot hold is read with the wide
-// functions; the data is the same block either way, and VerQueryValueA
-// converts its texts to the code page as it always does.
+// file whose name the code page cannot hold, or whose path is too long for
+// the ANSI functions, is read with the wide ones (by the extended-length
+// form of a long path); the data is the same block either way, and
+// VerQueryValueA converts its texts to the code page as it always does.
 #include "platform/VersionInfo.h"
 
 #include <windows.h>
@@ -11,22 +12,9 @@
 
 #include "platform/CodePage.h"
 #include "platform/PeResource.h"
+#include "platform/win32/LongPath.h"
 
 namespace peekwell::platform {
-
-namespace {
-
-// Whether the wide functions are needed: the path was given in UTF-16 and
-// its ANSI form does not name the same file.
-bool NeedsWide(const TFilePath &FileName) {
-  return FileName.HasNative() && AnsiToWide(FileName.Ansi()) != FileName.Native();
-}
-
-LPCWSTR WidePath(const TFilePath &FileName) {
-  return reinterpret_cast<LPCWSTR>(FileName.Native().c_str());
-}
-
-}  // namespace
 
 std::uint32_t VersionInfoSize(const TFilePath &FileName, std::uint32_t &Handle) {
   // A PE image whose version resource, or the block in it, does not lie
@@ -42,8 +30,8 @@ std::uint32_t VersionInfoSize(const TFilePath &FileName, std::uint32_t &Handle) 
     return 0;
   }
   DWORD handle = 0;
-  const DWORD size = NeedsWide(FileName)
-                         ? ::GetFileVersionInfoSizeW(WidePath(FileName), &handle)
+  const DWORD size = NeedsWidePath(FileName)
+                         ? ::GetFileVersionInfoSizeW(SystemPath(FileName).c_str(), &handle)
                          : ::GetFileVersionInfoSizeA(FileName.Ansi().c_str(), &handle);
   Handle = handle;
   return size;
@@ -56,9 +44,10 @@ bool VersionInfoData(const TFilePath &FileName, std::uint32_t Handle,
     return false;
   }
   const auto size = static_cast<DWORD>(Data.size());
-  const BOOL done = NeedsWide(FileName)
-                        ? ::GetFileVersionInfoW(WidePath(FileName), Handle, size, Data.data())
-                        : ::GetFileVersionInfoA(FileName.Ansi().c_str(), Handle, size, Data.data());
+  const BOOL done =
+      NeedsWidePath(FileName)
+          ? ::GetFileVersionInfoW(SystemPath(FileName).c_str(), Handle, size, Data.data())
+          : ::GetFileVersionInfoA(FileName.Ansi().c_str(), Handle, size, Data.data());
   return done != FALSE;
 }
 

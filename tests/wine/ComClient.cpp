@@ -6,8 +6,12 @@
 // expected bytes. Then it asks for every tip again the way the file browser
 // does, through the shell's own lookup: the file's parent folder's
 // IShellFolder::GetUIObjectOf, and IShellItem::BindToHandler with
-// BHID_SFUIObject. Last come the object's and the factory's COM behaviour
-// and the library's unload answer. Prints one line per failure and a
+// BHID_SFUIObject. Then one file of every served kind (compose's table) is
+// copied to a path of 300 characters and more, and asked for by that path.
+// Last come the object's and the factory's COM behaviour and the library's
+// unload answer, and the cloud-file rule, checked on the object built into
+// this client (its attribute source replaced: Wine keeps no placeholder
+// attributes) with the file counters. Prints one line per failure and a
 // summary.
 //
 //   peekwell_com_client SOURCE_DIR [--tips]
@@ -18,13 +22,20 @@
 #include <psapi.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "compose/Compose.h"
+#include "platform/File.h"
+#include "platform/win32/LongPath.h"
+#include "shellext/Peekwell_impl.h"
+#include "tests/FileAttributeSource.h"
 #include "tests/FixtureTable.h"
 
 namespace {
@@ -259,6 +270,141 @@ void CheckShellRoutes(std::vector<TRow> &Rows) {
     std::printf("client: replayed %zu fixture rows through %s\n", Rows.size(), route.Name);
     std::fflush(stdout);
   }
+}
+
+// The first fixture row of each served kind; a kind without one is a failure.
+std::vector<const TRow *> OneRowPerKind(const std::vector<TRow> &Rows) {
+  std::vector<const TRow *> picked;
+  for (const auto &kind : peekwell::ServedKinds) {
+    const std::string ext(kind.Extension);
+    const auto row = std::find_if(Rows.begin(), Rows.end(), [&](const TRow &R) {
+      std::string rowExt = std::filesystem::path(R.Fixture.Path).extension().string();
+      for (auto &c : rowExt) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return rowExt == ext;
+    });
+    Check(row != Rows.end(), "the fixture table has a " + ext + " file");
+    if (row != Rows.end()) picked.push_back(&*row);
+  }
+  return picked;
+}
+
+// A path beyond MAX_PATH, given to Load as the browser gives it (and in the
+// extended-length form): every kind opens and gives its usual tip.
+void CheckLongPaths(const CLSID &Class, const std::vector<TRow> &Rows) {
+  constexpr std::size_t LongPath = 300;
+  wchar_t temp[MAX_PATH + 1] = {};
+  const DWORD n = ::GetTempPathW(MAX_PATH, temp);
+  if (n == 0 || n > MAX_PATH) return Check(false, "a temporary folder for the long paths");
+  const std::wstring top = std::wstring(temp) + L"peekwell-long-" +
+                           std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                           std::to_wstring(sizeof(void *) * 8);
+  std::wstring dir = top;
+  ::CreateDirectoryW((L"\\\\?\\" + dir).c_str(), nullptr);
+  // Folders of 60 characters until a file name makes the path long enough.
+  while (dir.size() + 1 + 20 < LongPath) {
+    dir += L"\\" + std::wstring(56, L'd') + std::to_wstring(dir.size() % 10000);
+    ::CreateDirectoryW((L"\\\\?\\" + dir).c_str(), nullptr);
+  }
+  int checked = 0;
+  for (const TRow *row : OneRowPerKind(Rows)) {
+    const std::wstring name = std::filesystem::path(row->Path).filename().wstring();
+    const std::wstring path = dir + L"\\" + name;
+    if (!::CopyFileW(row->Path.c_str(), (L"\\\\?\\" + path).c_str(), FALSE)) {
+      Check(false, "copy to a long path: " + Where(*row), std::to_string(::GetLastError()));
+      continue;
+    }
+    Check(path.size() >= LongPath, "the long path is long", std::to_string(path.size()));
+    for (const std::wstring &given : {path, L"\\\\?\\" + path}) {
+      const TTip tip = TipOf(Class, given);
+      Check(tip == row->Expected,
+            "tip by a path of " + std::to_string(given.size()) + " characters: " + Where(*row),
+            "got " + Describe(tip) + ", expected " + Describe(row->Expected));
+    }
+    ++checked;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(L"\\\\?\\" + top, ec);
+
+  // Wine opens long plain paths as well, so the forms handed to the system
+  // are checked as such: Windows refuses a path of MAX_PATH characters or
+  // more unless it has the extended-length prefix.
+  const std::wstring tail = L"\\" + std::wstring(280, L'x') + L".txt";
+  const struct {
+    std::wstring Given, System;
+  } forms[] = {
+      {L"C:\\Music" + tail, L"\\\\?\\C:\\Music" + tail},
+      {L"\\\\server\\share" + tail, L"\\\\?\\UNC\\server\\share" + tail},
+      {L"C:\\Music\\.\\a\\..\\b" + tail, L"\\\\?\\C:\\Music\\b" + tail},
+      {L"\\\\?\\C:\\Music" + tail, L"\\\\?\\C:\\Music" + tail},
+      {L"C:\\Music\\Song.mp3", L"C:\\Music\\Song.mp3"},
+  };
+  for (const auto &form : forms) {
+    const std::u16string given(form.Given.begin(), form.Given.end());
+    Check(peekwell::platform::SystemPath(peekwell::platform::TFilePath(given)) == form.System,
+          "the system's form of a path of " + std::to_string(form.Given.size()) + " characters");
+  }
+  std::printf("client: %d kinds by paths of %zu characters and more\n", checked, LongPath);
+  std::fflush(stdout);
+}
+
+// The cloud-file rule, on the object built into this client: a placeholder
+// of every kind gives S_OK and no tip without a single open; the same file
+// with its data here gives its tip.
+void CheckPlaceholders(const std::vector<TRow> &Rows) {
+  struct Case {
+    const char *Name;
+    DWORD Attributes;
+    bool Placeholder;
+  };
+  const Case cases[] = {
+      {"offline", FILE_ATTRIBUTE_OFFLINE, true},
+      {"recall on open", 0x40000, true},          // FILE_ATTRIBUTE_RECALL_ON_OPEN
+      {"recall on data access", 0x400000, true},  // FILE_ATTRIBUTE_RECALL_ON_DATA_ACCESS
+      {"pinned", 0x80000 | FILE_ATTRIBUTE_ARCHIVE, false},
+  };
+  IMalloc *malloc = nullptr;
+  if (FAILED(::CoGetMalloc(1, &malloc))) return Check(false, "CoGetMalloc");
+  int checked = 0;
+  for (const TRow *row : OneRowPerKind(Rows)) {
+    for (const auto &c : cases) {
+      const std::wstring path = row->Path;
+      std::vector<std::wstring> asked;
+      peekwell::platform::TFileAttributeScope attributes(
+          [&](const peekwell::platform::TFilePath &P) -> std::uint32_t {
+            const std::u16string wide = P.Wide();
+            asked.emplace_back(wide.begin(), wide.end());
+            // The system's own answer, with the case's attributes added.
+            const DWORD real = ::GetFileAttributesW(path.c_str());
+            return real == INVALID_FILE_ATTRIBUTES ? real : real | c.Attributes;
+          });
+      auto *object = new peekwell::TPeekwell(malloc);
+      peekwell::platform::ResetFileCounters();
+      object->Load(path.c_str(), STGM_READ);
+      LPWSTR block = nullptr;
+      const HRESULT hr = object->GetInfoTip(0, &block);
+      const auto counters = peekwell::platform::FileCounters();
+      const TTip tip = TakeTip(hr, block);
+      object->Release();
+      const std::string what = std::string(c.Name) + ": " + Where(*row);
+      Check(asked.size() == 1 && asked[0] == path, "the attributes are asked once: " + what);
+      if (c.Placeholder) {
+        Check(tip.Result == S_OK && tip.Null, "a placeholder gets S_OK and no tip: " + what,
+              Describe(tip));
+        Check(counters.Opens == 0 && counters.ReadCalls == 0,
+              "a placeholder is not opened: " + what,
+              std::to_string(counters.Opens) + " opens, " + std::to_string(counters.ReadCalls) +
+                  " reads");
+      } else {
+        Check(tip == row->Expected, "a file whose data is here gets its tip: " + what,
+              Describe(tip));
+        Check(counters.Opens > 0, "a file whose data is here is opened: " + what);
+      }
+    }
+    ++checked;
+  }
+  malloc->Release();
+  std::printf("client: the cloud-file rule on %d kinds\n", checked);
+  std::fflush(stdout);
 }
 
 void CheckObject(const CLSID &Class, const std::vector<TRow> &Rows) {
@@ -611,6 +757,7 @@ int wmain(int argc, wchar_t **argv) {
   if (FindClass(clsid)) {
     CheckFixtureTable(clsid, rows);
     CheckShellRoutes(rows);
+    CheckLongPaths(clsid, rows);
   }
   if (!tipsOnly && !IsEqualCLSID(clsid, CLSID_NULL)) {
     std::printf("client: the object's interfaces\n");
@@ -625,6 +772,9 @@ int wmain(int argc, wchar_t **argv) {
     std::printf("client: null and garbage arguments\n");
     std::fflush(stdout);
     CheckOddArguments(clsid, rows);
+    std::printf("client: the cloud-file rule\n");
+    std::fflush(stdout);
+    CheckPlaceholders(rows);
     std::printf("client: stress\n");
     std::fflush(stdout);
     CheckStress(clsid, rows);
