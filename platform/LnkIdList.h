@@ -7,13 +7,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "platform/ByteReader.h"
+#include "platform/ByteSource.h"
 
 namespace peekwell::platform {
 
-// The most of a shortcut file that is checked; a link is a few KB.
+// The most of a shortcut file that is read; a link is a few KB.
 inline constexpr std::size_t LnkCheckBytes = 1 << 20;
 
 // Walks List, the bytes of an ID list after its 16-bit size, calling
@@ -50,5 +53,26 @@ bool LnkIdListIsWhole(TBytes File);
 bool LnkVolumeIdIsWhole(TBytes File);
 // The same check of the VolumeID at VolumeOffset in Info, a whole LinkInfo.
 bool LnkVolumeIdIsWhole(TBytes Info, std::uint32_t VolumeOffset);
+
+// Reads the link at the start of Source into Link, as far as its own sizes
+// reach (the header, the ID list's size, the LinkInfo's size, the string
+// counts, the extra blocks' sizes up to the terminal block or the end of the
+// data; never more than LnkCheckBytes), and checks it whole (LnkIsWhole).
+// The reads go through Source's blocks, so a link of a few KB costs one read
+// however large the file is. False, with Link empty, when the link is cut
+// short, larger than LnkCheckBytes, not whole, or a read fails.
+bool ReadWholeLnk(TByteSource &Source, std::vector<std::uint8_t> &Link);
+
+// True when Link, the bytes of a link up to its end, holds every structure
+// the shell-link object may read, each inside its parent, whatever the
+// flags claim: the header; the ID list and every item in it; the LinkInfo
+// with every part its flags name or its offsets point at (the VolumeID with
+// its size and label, the local base path, the network link with its names,
+// the common path suffix, ANSI and UTF-16, each text ending inside the
+// LinkInfo); the string data; and the extra blocks, each inside the link,
+// those of a known signature at least their documented size, with their
+// texts ending inside their fields, their ID lists whole, their property
+// stores nested, and their offsets into the ID list inside it.
+bool LnkIsWhole(TBytes Link);
 
 }  // namespace peekwell::platform

@@ -293,9 +293,44 @@ bool ReadVersionBlock(const TFilePath &FileName, std::vector<std::uint8_t> &Bloc
   bool keyMatches = true;
   for (const char16_t c : VersionInfoKey) keyMatches = keyMatches && root.U16LE() == c;
   keyMatches = keyMatches && root.U16LE() == 0;
-  if (!root.Ok() || !keyMatches || length < root.Position() || length > block.size()) return false;
+  if (!root.Ok() || !keyMatches || length < root.Position() || length > block.size() ||
+      !VersionTreeIsWhole(block.first(length)))
+    return false;
   Block.assign(block.begin(), block.begin() + length);
   return true;
+}
+
+namespace {
+struct TKeptBlock {
+  TFilePath FileName;
+  std::vector<std::uint8_t> Block;
+};
+TKeptBlock &KeptBlock() {
+  thread_local TKeptBlock kept;
+  return kept;
+}
+}  // namespace
+
+bool KeepVersionBlock(const TFilePath &FileName, std::size_t &Length, std::uint32_t &Error) {
+  auto &kept = KeptBlock();
+  kept = {};
+  Length = 0;
+  if (!ReadVersionBlock(FileName, kept.Block, Error)) {
+    kept = {};
+    return false;
+  }
+  kept.FileName = FileName;
+  Length = kept.Block.size();
+  return true;
+}
+
+bool TakeVersionBlock(const TFilePath &FileName, std::vector<std::uint8_t> &Block,
+                      std::uint32_t &Error) {
+  auto &kept = KeptBlock();
+  const bool have = kept.FileName == FileName && !kept.Block.empty();
+  if (have) Block = std::move(kept.Block);
+  kept = {};
+  return have || ReadVersionBlock(FileName, Block, Error);
 }
 
 }  // namespace peekwell::platform::pe

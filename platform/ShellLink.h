@@ -4,8 +4,8 @@
 // file-system target).
 //
 // On Windows these are the real CoCreateInstance(CLSID_ShellLink,
-// IShellLinkA) and its IPersistFile; elsewhere our stand-in answers the same
-// calls from the .lnk file itself (MS-SHLLINK). Both interface references
+// IShellLinkA), its IPersistFile and its IPersistStream; elsewhere our
+// stand-in answers the same calls from the .lnk file itself (MS-SHLLINK). Both interface references
 // are released by the destructor.
 #pragma once
 
@@ -37,7 +37,10 @@ class TShellLink {
   TShellResult Create();
   // QueryInterface of the link for IPersistFile.
   TShellResult QueryPersistFile();
-  // IPersistFile::Load(Path, STGM_READ), with the path in UTF-16 (Wide()).
+  // Reads the link at Path as far as its own sizes reach and checks it
+  // whole (ReadWholeLnk, LnkIdList.h); on Windows the object then loads
+  // those bytes through its IPersistStream over a memory stream, never the
+  // file by name. A failure when the file cannot be read or is not whole.
   TShellResult Load(const TFilePath &Path);
   // IShellLinkA::Resolve with no window.
   TShellResult Resolve(std::uint32_t Flags);

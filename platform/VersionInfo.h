@@ -1,9 +1,10 @@
 // The system's version-information operations: the size and the bytes of a
 // file's version resource, a value looked up in them by sub-block path, and
-// the display name of a language identifier. On Windows these are the
-// version library's own functions (the ANSI forms, and the wide ones for a
-// file whose name the code page cannot hold); elsewhere our stand-in reads
-// the VS_VERSIONINFO resource out of the PE file itself.
+// the display name of a language identifier. On both the VS_VERSIONINFO
+// resource is read out of the PE file by our own walk and checked whole
+// (PeResource.h); on Windows the version library's VerQueryValueA and
+// VerLanguageNameA answer from data built of those bytes, elsewhere our
+// stand-in does.
 #pragma once
 
 #include <cstddef>
@@ -27,11 +28,10 @@ inline constexpr std::uint32_t ResourceTypeNotFound = 1813;
 
 // GetFileVersionInfoSizeA: the number of bytes the version data of FileName
 // needs, 0 when the file has none (or cannot be read). Handle is set to the
-// value to pass on to VersionInfoData (always 0, as on Windows). A name the
-// code page cannot hold goes to GetFileVersionInfoSizeW as it was given.
+// value to pass on to VersionInfoData (always 0, as on Windows).
 std::uint32_t VersionInfoSize(const TFilePath &FileName, std::uint32_t &Handle);
 
-// GetFileVersionInfoA (or W, as above): fills Data (of the size
+// GetFileVersionInfoA: fills Data (of the size
 // VersionInfoSize gave) with the version data of FileName. False on
 // failure; LastErrorCode() says why.
 bool VersionInfoData(const TFilePath &FileName, std::uint32_t Handle, std::span<std::uint8_t> Data);

@@ -43,8 +43,8 @@ constexpr TBudget Budgets[] = {
     // one read of 769 bytes
     {".txt", 1, 769},
     {".log", 1, 769},
-    // the link itself, capped
-    {".lnk", 2, 1 << 20},
+    // the link as far as its own sizes reach, in one 8 KiB block
+    {".lnk", 1, 8192},
     // headers, section table, resource directory and the one resource, in one open
     {".exe", 1, 2 * 65536},
     {".dll", 1, 2 * 65536},
@@ -113,9 +113,10 @@ TEST(Budget, SlowestShapesCostTheirWalksBounds) {
       // The frame walk stops at its cap of frames.
       {"ID3v2 tag of 50,000 frames", ".mp3", [] { return test::Id3v2ManyFrames(50'000); }, 10,
        8 * Block},
-      // The link is read once, whole.
-      {"1 MiB shortcut of extra blocks", ".lnk", [] { return test::LnkManyBlocks(1 << 20); }, 2,
-       (std::uint64_t{1} << 20) + Block},
+      // The link is read only as far as its sizes reach: past the most
+      // extra blocks a link may have it is refused, inside the first block.
+      {"1 MiB shortcut of extra blocks", ".lnk", [] { return test::LnkManyBlocks(1 << 20); }, 1,
+       Block},
       // The type directory is read once.
       {"program with 3,000 resource types", ".exe", [] { return test::PeManyResourceTypes(3000); },
        8, 4 * Block},

@@ -194,6 +194,67 @@ TEST(PeResource, ToleratedOddities) {
   }
 }
 
+// The block tree is checked whole before any value is read out of it: every
+// block a lookup may reach inside its parent, its key and its value inside
+// itself, the children of the walked levels on their 32-bit grid.
+TEST(PeResource, VersionTreesAreCheckedWhole) {
+  using test::TVerBlock;
+  const TVerBlock good = test::VersionTree({});
+  // good with one block changed: the root's, a child's (index path), ...
+  auto with = [&](std::vector<std::size_t> Path, std::function<void(TVerBlock &)> Change) {
+    TVerBlock tree = good;
+    TVerBlock *b = &tree;
+    for (const auto i : Path) b = &b->Children.at(i);
+    Change(*b);
+    return test::EncodeBlock(tree);
+  };
+  // StringFileInfo is child 0, its table 0, the string FileVersion 2 in it.
+  const std::vector<std::size_t> table{0, 0}, string{0, 0, 2};
+  TByteVec cutKey = test::EncodeBlock({.Key = u"VS_VERSION_INFO", .Length = 12});
+  struct Case {
+    const char *Name;
+    TByteVec Bytes;
+    bool Whole;
+  } cases[] = {
+      {"a full tree", test::EncodeBlock(good), true},
+      {"the root's wLength past the data", with({}, [](TVerBlock &b) { b.Length = 0x800; }), false},
+      {"a table's wLength past its parent", with(table, [](TVerBlock &b) { b.Length = 0x7F0; }),
+       false},
+      {"a table's wLength of 2", with(table, [](TVerBlock &b) { b.Length = 2; }), false},
+      {"the fixed part past the root", with({}, [](TVerBlock &b) { b.ValueLength = 0x400; }),
+       false},
+      {"a block of type 2", with(table, [](TVerBlock &b) { b.Type = 2; }), false},
+      {"a text without its zero",
+       with(string, [](TVerBlock &b) { b.Value = test::Utf16z(u"1.2.3.4", false); }), false},
+      {"a key without its zero", cutKey, false},
+      // The system converts a text by its stored length: one counted in
+      // bytes would be read past its block.
+      {"a text's length counted in bytes", with(string, [](TVerBlock &b) { b.ValueLength = 16; }),
+       false},
+      {"a text's length past the data", with(string, [](TVerBlock &b) { b.ValueLength = 0x7811; }),
+       false},
+      // What real files hold and the lookups take in their stride.
+      {"a text's length without its zero", with(string, [](TVerBlock &b) { b.ValueLength = 7; }),
+       true},
+      {"an empty text of length 0",
+       with(string,
+            [](TVerBlock &b) {
+              b.Value = {};
+              b.ValueLength = 0;
+            }),
+       true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(pe::VersionTreeIsWhole(c.Bytes), c.Whole);
+  }
+  // A file whose tree is not whole has no version information at all.
+  test::TTempDir dir;
+  auto pe = test::PeWithResource(with(table, [](TVerBlock &b) { b.Length = 0x7F0; }));
+  EXPECT_EQ(SizeOf(dir.Write("cut.exe", pe.Bytes)), 0u);
+  EXPECT_EQ(LastErrorCode(), oserror::ResourceDataNotFound);
+}
+
 // Of several languages, the one the system takes for a neutral request on a
 // U.S. English system; the name VS_VERSION_INFO (1), else the first.
 TEST(PeResource, ChoosesTheResourceAsTheSystemDoes) {

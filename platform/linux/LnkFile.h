@@ -15,9 +15,6 @@
 
 namespace peekwell::platform {
 
-// A shortcut is a few hundred bytes; the stand-in reads no more than this.
-inline constexpr std::size_t LnkFileReadCap = 1u << 20;
-
 // LinkFlags of the header (MS-SHLLINK 2.1.1).
 namespace lnk {
 inline constexpr std::uint32_t HasLinkTargetIdList = 0x00000001;

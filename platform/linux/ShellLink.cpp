@@ -1,12 +1,15 @@
 // Our stand-in for the shell-link object: it answers the shell-link calls
-// from the .lnk file itself (see LnkFile.h). Loading reads the file once,
-// bounded; Resolve never searches the disk.
+// from the .lnk file itself (see LnkFile.h). Loading reads the link as far
+// as its own sizes reach and checks it as the Windows build does before the
+// system's object sees it (LnkIdList.h); Resolve never searches the disk.
 #include "platform/ShellLink.h"
 
-#include <algorithm>
 #include <memory>
+#include <vector>
 
+#include "platform/ByteSource.h"
 #include "platform/File.h"
+#include "platform/LnkIdList.h"
 #include "platform/linux/LnkFile.h"
 
 namespace peekwell::platform {
@@ -40,8 +43,8 @@ struct TShellLink::TImpl {
   bool Created = false;
   bool HasPersistFile = false;
   bool Loaded = false;
-  // The file's bytes, which Link points into.
-  std::unique_ptr<std::uint8_t[]> Bytes;
+  // The link's bytes, which Link points into.
+  std::vector<std::uint8_t> Bytes;
   TLnkParts Link;
 };
 
@@ -65,19 +68,13 @@ TShellResult TShellLink::Load(const TFilePath &Path) {
   if (!FImpl->HasPersistFile) return InvalidPointer;
   FImpl->Loaded = false;
   FImpl->Link = TLnkParts{};
-  TFile file;
-  if (!file.Open(Path)) return FileNotFound;
-  // Read what there is in one block, never more than a shortcut can need.
-  const std::int64_t size = file.Size();
-  if (size < 0) return Failure;
-  const auto want = static_cast<std::size_t>(std::min<std::int64_t>(size, LnkFileReadCap));
-  FImpl->Bytes = std::make_unique_for_overwrite<std::uint8_t[]>(want);
-  const std::span<std::uint8_t> block(FImpl->Bytes.get(), want);
-  const std::int64_t got = want > 0 ? file.ReadAt(0, block) : 0;
-  file.Close();
-  if (got < 0) return Failure;
-  const TBytes bytes = block.first(static_cast<std::size_t>(got));
-  if (!ParseLnkParts(bytes, FImpl->Link)) return Failure;
+  {
+    TFile file;
+    if (!file.Open(Path)) return FileNotFound;
+    TFileSource source(file);
+    if (!ReadWholeLnk(source, FImpl->Bytes)) return Failure;
+  }
+  if (!ParseLnkParts(FImpl->Bytes, FImpl->Link)) return Failure;
   FImpl->Loaded = true;
   return Success;
 }

@@ -29,18 +29,6 @@ namespace {
 
 thread_local std::uint32_t LastError = 0;
 
-// The version block VersionInfoSize read, kept for the VersionInfoData call
-// that follows it on this thread, so that one request opens the file once.
-// Any other call of VersionInfoSize replaces it, VersionInfoData consumes it.
-struct TPendingBlock {
-  TFilePath FileName;
-  std::vector<std::uint8_t> Block;
-};
-TPendingBlock &PendingBlock() {
-  thread_local TPendingBlock pending;
-  return pending;
-}
-
 constexpr std::size_t BlockHeaderSize = 6;
 constexpr std::uint16_t TextType = 1;
 // Bounds on a walk; the 16-bit block length bounds it too.
@@ -176,17 +164,10 @@ constexpr std::u16string_view NeutralName = u"Language Neutral";
 
 std::uint32_t VersionInfoSize(const TFilePath &FileName, std::uint32_t &Handle) {
   Handle = 0;
-  auto &pending = PendingBlock();
-  pending = {};
-  std::uint32_t error = 0;
-  if (!pe::ReadVersionBlock(FileName, pending.Block, error)) {
-    pending = {};
-    LastError = error;
-    return 0;
-  }
-  pending.FileName = FileName;
+  std::size_t length = 0;
+  if (!pe::KeepVersionBlock(FileName, length, LastError)) return 0;
   LastError = 0;
-  return static_cast<std::uint32_t>(2 * pending.Block.size());
+  return static_cast<std::uint32_t>(2 * length);
 }
 
 bool VersionInfoData(const TFilePath &FileName, std::uint32_t /*Handle*/,
@@ -194,15 +175,7 @@ bool VersionInfoData(const TFilePath &FileName, std::uint32_t /*Handle*/,
   // The block the size was taken from, when it was this file's; else the
   // file is read now.
   std::vector<std::uint8_t> block;
-  auto &pending = PendingBlock();
-  const bool read = pending.FileName == FileName && !pending.Block.empty();
-  if (read) block = std::move(pending.Block);
-  pending = {};
-  std::uint32_t error = 0;
-  if (!read && !pe::ReadVersionBlock(FileName, block, error)) {
-    LastError = error;
-    return false;
-  }
+  if (!pe::TakeVersionBlock(FileName, block, LastError)) return false;
   // As the system does, a smaller buffer gets what fits; the spare area
   // after the block starts out zero.
   const std::size_t n = std::min(block.size(), Data.size());

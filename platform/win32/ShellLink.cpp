@@ -1,16 +1,19 @@
-// The shell's own shell-link object: IShellLinkA and its IPersistFile.
+// The shell's own shell-link object: IShellLinkA, loaded through its
+// IPersistStream from the bytes our check read, never from the file by name
+// (which another program may rewrite between the check and the load).
 #include "platform/ShellLink.h"
 
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include <shlwapi.h>
 #include <shobjidl.h>
 
+#include <vector>
+
 #include "platform/ByteSource.h"
-#include "platform/CodePage.h"
 #include "platform/File.h"
 #include "platform/LnkIdList.h"
-#include "platform/win32/LongPath.h"
 
 namespace peekwell::platform {
 
@@ -55,21 +58,25 @@ TShellResult TShellLink::QueryPersistFile() {
 
 TShellResult TShellLink::Load(const TFilePath &Path) {
   if (FImpl->File == nullptr) return E_POINTER;
-  // A link whose ID list is cut short, or whose volume label does not end
-  // inside its LinkInfo, is refused before the system's object reads it:
-  // some versions of that object read past the end of either.
+  // The link is read once and checked whole (LnkIdList.h); the system's
+  // object reads those very bytes from memory, so a link that is not whole,
+  // or a file rewritten meanwhile, never reaches it.
+  std::vector<std::uint8_t> bytes;
   {
     TFile file;
     if (!file.Open(Path)) return E_FAIL;
-    TFileSource source(file, LnkCheckBytes);
-    TBytes bytes;
-    if (!source.Read(0, LnkCheckBytes, bytes) || !LnkIdListIsWhole(bytes) ||
-        !LnkVolumeIdIsWhole(bytes))
-      return E_FAIL;
+    TFileSource source(file);
+    if (!ReadWholeLnk(source, bytes)) return E_FAIL;
   }
-  // In UTF-16, and in the extended-length form beyond MAX_PATH characters.
-  const std::wstring wide = SystemPath(Path);
-  return FImpl->File->Load(wide.c_str(), STGM_READ);
+  IPersistStream *persist = nullptr;
+  HRESULT result =
+      FImpl->Link->QueryInterface(IID_IPersistStream, reinterpret_cast<void **>(&persist));
+  if (FAILED(result)) return result;
+  IStream *stream = ::SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size()));
+  result = stream != nullptr ? persist->Load(stream) : E_OUTOFMEMORY;
+  ReleaseRef(stream);
+  ReleaseRef(persist);
+  return result;
 }
 
 TShellResult TShellLink::Resolve(std::uint32_t Flags) {

@@ -1,54 +1,65 @@
-// The version library's ANSI functions, as they stand, behind one check. A
-// file whose name the code page cannot hold, or whose path is too long for
-// the ANSI functions, is read with the wide ones (by the extended-length
-// form of a long path); the data is the same block either way, and
-// VerQueryValueA converts its texts to the code page as it always does.
+// The version library's VerQueryValueA and VerLanguageNameA, over version
+// data of our own making: GetFileVersionInfo reads the file by name, after
+// any check of ours and apart from it, so a file rewritten in between (or
+// one whose resources the library picks differently) would reach the library
+// unchecked. Instead our PE walk reads the version resource once, checks its
+// block tree whole (PeResource.h), and the data handed to VerQueryValueA is
+// built from those very bytes, laid out as GetFileVersionInfo lays out a
+// 32-bit resource: the block, the signature "FE2X", then spare room where
+// VerQueryValueA converts text values to the ANSI code page (each at its
+// UTF-16 original's distance from the start of the block, so within the
+// block's own length; twice that is given here, zero-filled). A file our
+// walk cannot read or check, for whatever reason, is never handed to the
+// library: it has no version information.
 #include "platform/VersionInfo.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <vector>
 
-#include "platform/CodePage.h"
 #include "platform/PeResource.h"
-#include "platform/win32/LongPath.h"
 
 namespace peekwell::platform {
 
+namespace {
+
+constexpr std::array<std::uint8_t, 4> Signature{'F', 'E', '2', 'X'};
+
+// The size of the version data built from a block of Length bytes.
+std::size_t DataSize(std::size_t Length) { return Length + Signature.size() + 2 * Length; }
+
+}  // namespace
+
 std::uint32_t VersionInfoSize(const TFilePath &FileName, std::uint32_t &Handle) {
-  // A PE image whose version resource, or the block in it, does not lie
-  // inside the file is refused before the library reads it: some versions
-  // of the library copy such a block from past the end of the mapped file,
-  // inside the process that asked for the tip. Other files (16-bit
-  // programs, images our walk cannot place) go to the library as they are.
-  std::vector<std::uint8_t> block;
+  Handle = 0;
+  std::size_t length = 0;
   std::uint32_t error = 0;
-  if (!pe::ReadVersionBlock(FileName, block, error) && error == oserror::ResourceDataNotFound) {
-    Handle = 0;
+  if (!pe::KeepVersionBlock(FileName, length, error)) {
     ::SetLastError(error);
     return 0;
   }
-  DWORD handle = 0;
-  const DWORD size = NeedsWidePath(FileName)
-                         ? ::GetFileVersionInfoSizeW(SystemPath(FileName).c_str(), &handle)
-                         : ::GetFileVersionInfoSizeA(FileName.Ansi().c_str(), &handle);
-  Handle = handle;
-  return size;
+  return static_cast<std::uint32_t>(DataSize(length));
 }
 
-bool VersionInfoData(const TFilePath &FileName, std::uint32_t Handle,
+bool VersionInfoData(const TFilePath &FileName, std::uint32_t /*Handle*/,
                      std::span<std::uint8_t> Data) {
-  if (Data.size() > UINT_MAX) {
-    ::SetLastError(ERROR_INVALID_PARAMETER);
+  std::vector<std::uint8_t> block;
+  std::uint32_t error = 0;
+  if (!pe::TakeVersionBlock(FileName, block, error)) {
+    ::SetLastError(error);
     return false;
   }
-  const auto size = static_cast<DWORD>(Data.size());
-  const BOOL done =
-      NeedsWidePath(FileName)
-          ? ::GetFileVersionInfoW(SystemPath(FileName).c_str(), Handle, size, Data.data())
-          : ::GetFileVersionInfoA(FileName.Ansi().c_str(), Handle, size, Data.data());
-  return done != FALSE;
+  // A cut tree is never handed on: the buffer must hold the whole layout.
+  if (Data.size() < DataSize(block.size())) {
+    ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return false;
+  }
+  const auto spare = std::copy(block.begin(), block.end(), Data.begin());
+  std::fill(std::copy(Signature.begin(), Signature.end(), spare), Data.end(), std::uint8_t{0});
+  return true;
 }
 
 bool VersionQueryValue(std::span<std::uint8_t> Data, const std::string &SubBlock,

@@ -15,8 +15,19 @@
 // summary.
 //
 //   peekwell_com_client SOURCE_DIR [--tips]
+//   peekwell_com_client --each DLL LIST FIRST
+//   peekwell_com_client --loop DLL FILE COUNT
+//   peekwell_com_client --rewrite FILE STOP A B
 //
 // --tips: the tips only, by CoCreateInstance and by both shell routes.
+// The other modes take the class straight from DLL (no registration) and
+// serve tests/wine/extra/hostile.sh: --each makes the tip of every file
+// named in LIST (UTF-8, one Windows path a line) from line FIRST (counted
+// from 0), printing "tip N RESULT TEXT" after each, so that a run that dies
+// shows which file it died on; --loop makes COUNT tips of FILE and prints
+// how many of each text it got; --rewrite writes the bytes of A, then of B,
+// over FILE in place (opened sharing read, write and delete, written in
+// small pieces, then cut to length) until STOP exists, and prints the count.
 #include <windows.h>
 #include <objbase.h>
 #include <psapi.h>
@@ -26,6 +37,7 @@
 #include <atomic>
 #include <cctype>
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -146,18 +158,25 @@ TTip AskTip(IQueryInfo *Info) {
   return TakeTip(hr, block);
 }
 
+// The rest of a browser request once the object is made (Created is the
+// result of making it): Load, GetInfoTip.
+TTip LoadAndAsk(HRESULT Created, IPersistFile *File, const std::wstring &Path) {
+  HRESULT hr = Created;
+  if (FAILED(hr)) return TTip{hr, true, {}, 0};
+  hr = File->Load(Path.c_str(), STGM_READ);
+  if (FAILED(hr)) return TTip{hr, true, {}, 0};
+  TRef<IQueryInfo> info;
+  hr = File->QueryInterface(IID_IQueryInfo, info.Out());
+  if (FAILED(hr)) return TTip{hr, true, {}, 0};
+  return AskTip(info.Get());
+}
+
 // One browser request: create, Load, GetInfoTip, release.
 TTip TipOf(const CLSID &Class, const std::wstring &Path) {
   TRef<IPersistFile> file;
-  HRESULT hr =
+  const HRESULT hr =
       ::CoCreateInstance(Class, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistFile, file.Out());
-  if (FAILED(hr)) return TTip{hr, true, {}, 0};
-  hr = file->Load(Path.c_str(), STGM_READ);
-  if (FAILED(hr)) return TTip{hr, true, {}, 0};
-  TRef<IQueryInfo> info;
-  hr = file->QueryInterface(IID_IQueryInfo, info.Out());
-  if (FAILED(hr)) return TTip{hr, true, {}, 0};
-  return AskTip(info.Get());
+  return LoadAndAsk(hr, file.Get(), Path);
 }
 
 struct TRow {
@@ -716,9 +735,133 @@ void CheckOddArguments(const CLSID &Class, const std::vector<TRow> &Rows) {
         "DllGetClassObject with no out-pointer");
 }
 
+// ---- the modes of tests/wine/extra/hostile.sh ------------------------------
+
+constexpr CLSID PeekwellClass = {
+    0xDFE8E747, 0xF90A, 0x4F74, {0xA8, 0xB2, 0xAB, 0xFA, 0xED, 0x3B, 0x36, 0x29}};
+
+// The class factory of the library at Path, loaded for the life of the
+// process; null when it cannot be had.
+IClassFactory *FactoryOf(const wchar_t *Path) {
+  const HMODULE library = ::LoadLibraryW(Path);
+  if (library == nullptr) return nullptr;
+  const auto get = reinterpret_cast<TGetClassObject>(
+      reinterpret_cast<void *>(::GetProcAddress(library, "DllGetClassObject")));
+  IClassFactory *factory = nullptr;
+  if (get == nullptr ||
+      FAILED(get(PeekwellClass, IID_IClassFactory, reinterpret_cast<void **>(&factory))))
+    return nullptr;
+  return factory;
+}
+
+TTip TipFrom(IClassFactory *Factory, const std::wstring &Path) {
+  TRef<IPersistFile> file;
+  const HRESULT hr = Factory->CreateInstance(nullptr, IID_IPersistFile, file.Out());
+  return LoadAndAsk(hr, file.Get(), Path);
+}
+
+std::string ReadAll(const std::wstring &Path) {
+  std::string bytes;
+  const HANDLE h = ::CreateFileW(Path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return bytes;
+  char block[65536];
+  DWORD got = 0;
+  while (::ReadFile(h, block, sizeof(block), &got, nullptr) && got > 0) bytes.append(block, got);
+  ::CloseHandle(h);
+  return bytes;
+}
+
+int RunEach(const wchar_t *Dll, const wchar_t *List, long First) {
+  IClassFactory *factory = FactoryOf(Dll);
+  if (factory == nullptr) {
+    std::printf("no class factory in the library\n");
+    return 1;
+  }
+  const std::string list = ReadAll(List);
+  long index = 0;
+  for (std::size_t at = 0; at < list.size(); ++index) {
+    std::size_t end = list.find('\n', at);
+    if (end == std::string::npos) end = list.size();
+    std::string line = list.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (index < First || line.empty()) continue;
+    const TTip tip = TipFrom(factory, Widen(line, CP_UTF8));
+    std::printf("tip %ld %s %s\n", index, HexResult(tip.Result).c_str(),
+                tip.Null ? "null" : Shown(tip.Text).c_str());
+    std::fflush(stdout);
+  }
+  std::printf("done\n");
+  return 0;
+}
+
+int RunLoop(const wchar_t *Dll, const wchar_t *File, long Count) {
+  IClassFactory *factory = FactoryOf(Dll);
+  if (factory == nullptr) {
+    std::printf("no class factory in the library\n");
+    return 1;
+  }
+  std::vector<std::pair<std::string, long>> seen;
+  for (long i = 0; i < Count; ++i) {
+    const TTip tip = TipFrom(factory, File);
+    const std::string text = HexResult(tip.Result) + " " + (tip.Null ? "null" : Shown(tip.Text));
+    auto found = std::find_if(seen.begin(), seen.end(), [&](auto &s) { return s.first == text; });
+    if (found == seen.end())
+      seen.emplace_back(text, 1);
+    else
+      ++found->second;
+  }
+  for (const auto &[text, count] : seen) std::printf("%ld %s\n", count, text.c_str());
+  std::printf("done %ld\n", Count);
+  return 0;
+}
+
+int RunRewrite(const wchar_t *File, const wchar_t *Stop, const wchar_t *A, const wchar_t *B) {
+  const std::string contents[2] = {ReadAll(A), ReadAll(B)};
+  const HANDLE h =
+      ::CreateFileW(File, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE || contents[0].empty() || contents[1].empty()) {
+    std::printf("cannot rewrite\n");
+    return 1;
+  }
+  constexpr std::size_t Piece = 256;
+  long rewrites = 0;
+  while (::GetFileAttributesW(Stop) == INVALID_FILE_ATTRIBUTES) {
+    const std::string &bytes = contents[rewrites % 2];
+    ::SetFilePointer(h, 0, nullptr, FILE_BEGIN);
+    for (std::size_t at = 0; at < bytes.size(); at += Piece) {
+      DWORD put = 0;
+      const std::size_t n = std::min(Piece, bytes.size() - at);
+      ::WriteFile(h, bytes.data() + at, static_cast<DWORD>(n), &put, nullptr);
+    }
+    ::SetEndOfFile(h);
+    ++rewrites;
+  }
+  ::CloseHandle(h);
+  std::printf("rewrites %ld\n", rewrites);
+  return 0;
+}
+
+// The mode named by argv, run; -1 when argv names none.
+int RunMode(int argc, wchar_t **argv) {
+  const std::wstring mode = argc > 1 ? argv[1] : L"";
+  int status = -1;
+  if (mode == L"--rewrite" && argc == 6) return RunRewrite(argv[2], argv[3], argv[4], argv[5]);
+  if ((mode != L"--each" && mode != L"--loop") || argc != 5) return -1;
+  if (FAILED(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+  const long number = std::wcstol(argv[4], nullptr, 10);
+  status =
+      mode == L"--each" ? RunEach(argv[2], argv[3], number) : RunLoop(argv[2], argv[3], number);
+  ::CoUninitialize();
+  return status;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t **argv) {
+  if (const int status = RunMode(argc, argv); status >= 0) return status;
   const bool tipsOnly = argc == 3 && std::wstring(argv[2]) == L"--tips";
   if (argc != 2 && !tipsOnly) {
     std::fprintf(stderr, "usage: peekwell_com_client SOURCE_DIR [--tips]\n");
