@@ -1,6 +1,5 @@
 #include "readers/Shortcut.h"
 
-#include <ostream>
 #include <span>
 
 #include "platform/CodePage.h"
@@ -84,8 +83,6 @@ void ReadShortcut(const platform::TFilePath &LinkFile, TShellLinkInfo &Info) {
 bool TryReadShortcut(const platform::TFilePath &LinkFile, TShellLinkInfo &Info) {
   return ReadShortcutSteps(LinkFile, Info) == nullptr;
 }
-
-std::ostream &operator<<(std::ostream &Out, const TShellText &Text) { return Out << Text.View(); }
 
 TPathParts SplitPath(std::string_view Path) {
   const std::size_t after = AfterLastSeparator(Path);

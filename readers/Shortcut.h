@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iosfwd>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -39,7 +38,6 @@ class TShellText {
   friend bool operator==(const TShellText &Text, std::string_view Other) {
     return Text.View() == Other;
   }
-  friend std::ostream &operator<<(std::ostream &Out, const TShellText &Text);
 
  private:
   std::array<char, BufferSize> FText;  // not cleared: only the text and its ends are read
