@@ -92,10 +92,4 @@ TPathParts SplitPath(std::string_view Path) {
   return {folder, Path.substr(after)};
 }
 
-std::string PathFileNamePart(std::string_view Path) {
-  return std::string(SplitPath(Path).FileName);
-}
-
-std::string PathFolderPart(std::string_view Path) { return std::string(SplitPath(Path).Folder); }
-
 }  // namespace peekwell
