@@ -175,6 +175,12 @@ int main(int argc, char **argv) {
       } else if (arguments.Is(k, "--version")) {
         std::printf("peekwell %s\n", PEEKWELL_VERSION);
         return 0;
+      } else if (arguments.Is(k, "--list-kinds")) {
+        // Not in the usage text: the served extensions, one a line, for the
+        // scripts that test and measure every kind.
+        for (const auto &kind : ServedKinds)
+          std::printf("%.*s\n", static_cast<int>(kind.Extension.size()), kind.Extension.data());
+        return 0;
       } else {
         return UsageError("unknown option " + arguments.Utf8(k));
       }
@@ -203,21 +209,31 @@ int main(int argc, char **argv) {
     // As the browser does: the path is known in the ANSI code page and the
     // file opens by the path as given; the tip comes back as a UTF-16 block.
     arguments.PathInto(files[i], fileName);
-    const std::uint64_t opened = platform::FileCounters().Opens;
+    platform::ForgetLastOpen();
     ComposeTipInto(fileName, tip);
-    // A file the composition opened is no failure to report; only where it
-    // opened nothing is the reason asked for (one more open, on that path
-    // alone, not on every tip).
-    if (platform::FileCounters().Opens == opened) {
-      if (const std::string why = platform::OpenFailure(fileName); !why.empty()) {
-        allOpened = false;
-        // The tips written so far go first, so the two streams stay in order.
-        output.Write(out);
-        out.clear();
-        std::fflush(stdout);
-        const std::string name = arguments.Utf8(files[i]);
-        std::fprintf(stderr, "peekwell: %s: %s\n", name.c_str(), why.c_str());
-      }
+    // A file the composition opened is no failure to report, and one whose
+    // open failed has its reason kept; only where it tried no open (a kind
+    // not served, or one the system's own object opens) is the path tried
+    // once more, on that path alone, not on every tip.
+    std::string why;
+    switch (platform::LastOpenOutcome()) {
+      case platform::TOpenOutcome::Opened:
+        break;
+      case platform::TOpenOutcome::Failed:
+        why = platform::LastOpenFailure(fileName);
+        break;
+      case platform::TOpenOutcome::NotTried:
+        why = platform::OpenFailure(fileName);
+        break;
+    }
+    if (!why.empty()) {
+      allOpened = false;
+      // The tips written so far go first, so the two streams stay in order.
+      output.Write(out);
+      out.clear();
+      std::fflush(stdout);
+      const std::string name = arguments.Utf8(files[i]);
+      std::fprintf(stderr, "peekwell: %s: %s\n", name.c_str(), why.c_str());
     }
     char16_t *block = nullptr;
     std::size_t units = 0;

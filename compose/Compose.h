@@ -60,10 +60,6 @@ inline constexpr std::array<TServedKind, 16> ServedKinds{{
     {".bat", ComposeTextPreviewTip},
 }};
 
-// The lower-cased extension of Path: from the last "." to the end, when no
-// "\" or ":" comes after it; otherwise empty.
-std::string ExtensionOf(std::string_view Path);
-
 struct TComposedTip {
   std::string Text;
   bool Completed = true;  // false when the composer threw; Text is partial

@@ -48,11 +48,13 @@ std::size_t ExtensionStart(std::string_view Path) {
 // other is none of them, and one of four is lowered in a buffer of its own
 // and compared as four bytes.
 constexpr std::size_t ServedLength = 4;
-static_assert([] {
-  for (const auto &row : ServedKinds)
-    if (row.Extension.size() != ServedLength) return false;
-  return true;
-}());
+static_assert(
+    [] {
+      for (const auto &row : ServedKinds)
+        if (row.Extension.size() != ServedLength) return false;
+      return true;
+    }(),
+    "the dispatch compares four bytes: every served extension must be four bytes long");
 
 TComposer ComposerOf(std::string_view Path) {
   const std::size_t start = ExtensionStart(Path);
@@ -66,14 +68,6 @@ TComposer ComposerOf(std::string_view Path) {
 }
 
 }  // namespace
-
-std::string ExtensionOf(std::string_view Path) {
-  const std::size_t start = ExtensionStart(Path);
-  if (start == std::string_view::npos) return {};
-  std::string ext(Path.substr(start));
-  platform::LowerCaseAnsi(ext);
-  return ext;
-}
 
 void ComposeTipInto(const platform::TFilePath &FileName, TComposedTip &Tip) {
   Tip.Text.clear();

@@ -12,15 +12,6 @@ namespace {
 constexpr std::string_view NotValidText = "Version information is not valid .";
 constexpr std::string_view NotFoundText = "Version information is not found in this file.";
 
-// Positions in the predefined key table.
-constexpr std::int32_t KeyCompanyName = 2;
-constexpr std::int32_t KeyFileDescription = 3;
-constexpr std::int32_t KeyFileVersion = 4;
-constexpr std::int32_t KeyInternalName = 5;
-constexpr std::int32_t KeyLegalCopyright = 6;
-constexpr std::int32_t KeyOriginalFilename = 8;
-constexpr std::int32_t KeyProductName = 9;
-constexpr std::int32_t KeyProductVersion = 10;
 // The keys the tip shows, looked up together.
 constexpr std::array<std::int32_t, 8> ShownKeys{
     KeyFileVersion,    KeyFileDescription,  KeyCompanyName,  KeyProductName,

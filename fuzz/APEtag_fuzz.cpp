@@ -1,9 +1,8 @@
-// The APE tag reader over arbitrary bytes: the decoders, the reader on the
+// The APE tag reader over arbitrary bytes: the footer decoders, the reader on the
 // bytes and on a file of them (which must agree), and the tip. No value is
 // longer than 250 characters, and the tip is always complete.
 #include <array>
 #include <cstdlib>
-#include <limits>
 #include <string>
 
 #include "compose/Compose.h"
@@ -11,26 +10,9 @@
 #include "fuzz/FuzzUtil.h"
 #include "readers/APEtag.h"
 
-namespace {
-
-void CheckValues(const peekwell::TApeValues &Values) {
-  for (const auto &v : Values)
-    if (v.size() > peekwell::MaxFieldBytes) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
   using namespace peekwell;
   const TBytes bytes(Data, Size);
-
-  // The input as the items of a tag, with the largest count.
-  for (const std::int32_t version : {1000, 2000}) {
-    TApeValues values;
-    ScanApeItems(bytes, {.Version = version, .ItemCount = std::numeric_limits<std::int32_t>::max()},
-                 values);
-    CheckValues(values);
-  }
 
   // The input as the end of a file, of its own size and of a larger one.
   for (const std::int64_t fileSize : {static_cast<std::int64_t>(Size), std::int64_t{1} << 33}) {

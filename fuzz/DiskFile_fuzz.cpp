@@ -14,6 +14,7 @@
 #include "compose/Compose.h"
 #include "fuzz/FuzzUtil.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 
 namespace {
 

@@ -16,9 +16,11 @@
 #include "platform/linux/LnkFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size) {
-  peekwell::platform::TLnkFile link;
-  if (!peekwell::platform::ParseLnkFile({Data, Size}, link) &&
-      !peekwell::platform::LnkTargetPath(link, true).empty())
+  using namespace peekwell::platform;
+  TLnkParts link;
+  char buffer[261];
+  if (!ParseLnkParts({Data, Size}, link) &&
+      (LnkTargetPathInto(link, true, buffer) != 0 || LnkIconLocationInto(link, buffer) != 0))
     std::abort();  // a failed decode leaves nothing behind
 
   peekwell::TMemorySource source({Data, Size});

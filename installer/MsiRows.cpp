@@ -17,6 +17,9 @@
 //   - on uninstall, what unregistration writes, since the Registry table
 //     can only remove: the .lnk handler key goes back to the shell's own
 //     class.
+//   - other programs' handlers, kept as the library's registration keeps
+//     them (with the searches that read each handler key and its record
+//     when the installer starts).
 #include <cstdio>
 #include <stdexcept>
 #include <string>
@@ -25,6 +28,7 @@
 
 #include "platform/MemoryRegistry.h"
 #include "shellext/PeekwellRegistration.h"
+#include "shellext/Peekwell_impl.h"
 
 namespace {
 
@@ -161,20 +165,73 @@ void PrintComponent(int View) {
   std::printf("</Include>\n");
 }
 
-// Uninstall only, and not the old product's removal in a major upgrade
-// (whose successor writes the keys again).
-constexpr const char *Uninstall = "REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE";
+// Uninstall only, not the old product's removal in a major upgrade (whose
+// successor writes the keys again), and only when the x64 component is
+// really removed (not while another product still holds it).
+constexpr const char *Uninstall = "REMOVE~=\"ALL\" AND NOT UPGRADINGPRODUCTCODE AND $PeekwellX64=2";
 // Install, repair and the new product of an upgrade.
 constexpr const char *Install = "NOT REMOVE~=\"ALL\"";
 
 // One custom action running reg.exe: deferred (or rollback), elevated.
 // Return "ignore" where the value may not be there to delete.
 struct TAction {
-  std::string Id, Command;
-  const char *Condition;
+  std::string Id, Command, Condition;
   bool Rollback;
   bool Check;
 };
+
+// The handler keys whose earlier value registration records (all but
+// .lnk's), in registration order.
+std::vector<std::string> RecordedHandlerKeys() {
+  std::vector<std::string> keys;
+  for (const auto &row : peekwell::RegistryRows(true))
+    if (row.Action == peekwell::TRegistryAction::SetHandler) keys.push_back(row.Key);
+  return keys;
+}
+
+std::string Was(std::size_t I) { return "PEEKWELLWAS" + std::to_string(I + 1); }
+std::string Recorded(std::size_t I) { return "PEEKWELLREC" + std::to_string(I + 1); }
+
+// Per handler key another class may hold, as the library does: on install,
+// the class found there is recorded; on uninstall, a class that took the
+// key since is put back (the Registry table removes the value whatever it
+// holds), and a key still naming ours gets the recorded class; last, the
+// record goes.
+void AddHandlerActions(std::vector<TAction> &Actions) {
+  const auto keys = RecordedHandlerKeys();
+  std::string ours = "\"";  // (built in steps: GCC 12 warns of a + here wrongly)
+  ours += peekwell::GuidText(peekwell::PeekwellClassId);
+  ours += '"';
+  const std::string record = std::string(peekwell::PreviousHandlersKey);
+  const std::string install = Install, uninstall = Uninstall;
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    const std::string handler = "\"HKCR\\" + keys[i] + "\" /ve";
+    const std::string foreign = Was(i) + " AND " + Was(i) + " <> " + ours;
+    Actions.push_back(
+        {"PeekwellRecord" + n,
+         "add \"HKLM\\" + record + "\" /v \"" + keys[i] + "\" /d \"[" + Was(i) + "]\" /f /reg:64",
+         install + " AND " + foreign, false, true});
+    Actions.push_back({"PeekwellPutBack" + n,
+                       "add " + handler + " /d \"[" + Was(i) + "]\" /f /reg:64",
+                       uninstall + " AND " + foreign, false, true});
+    Actions.push_back(
+        {"PeekwellGiveBack" + n, "add " + handler + " /d \"[" + Recorded(i) + "]\" /f /reg:64",
+         uninstall + " AND " + Recorded(i) + " AND " + Was(i) + " = " + ours, false, true});
+  }
+  Actions.push_back(
+      {"PeekwellForget", "delete \"HKLM\\" + record + "\" /f /reg:64", uninstall, false, false});
+}
+
+// Text for wixl, whose preprocessor reads $ as the start of a variable.
+std::string Wix(const std::string &Text) {
+  std::string out;
+  for (const char c : Xml(Text)) {
+    if (c == '$') out.push_back('$');
+    out.push_back(c);
+  }
+  return out;
+}
 
 std::vector<TAction> Actions() {
   std::vector<TAction> actions;
@@ -203,11 +260,25 @@ std::vector<TAction> Actions() {
           {"PeekwellRestore" + std::to_string(++n), AddCommand(row, view), Uninstall, false, true});
     }
   }
+  AddHandlerActions(actions);
   return actions;
 }
 
 void PrintActions() {
   std::printf("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Include>\n");
+  // What each handler key and its record hold when the installer starts.
+  const auto keys = RecordedHandlerKeys();
+  const std::string record = std::string(peekwell::PreviousHandlersKey);
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    std::printf(
+        "  <Property Id=\"%s\"><RegistrySearch Id=\"PeekwellWas%zu\" Root=\"HKCR\" Key=\"%s\" "
+        "Name=\"\" Type=\"raw\" Win64=\"yes\"/></Property>\n",
+        Was(i).c_str(), i + 1, Wix(keys[i]).c_str());
+    std::printf(
+        "  <Property Id=\"%s\"><RegistrySearch Id=\"PeekwellRec%zu\" Root=\"HKLM\" Key=\"%s\" "
+        "Name=\"%s\" Type=\"raw\" Win64=\"yes\"/></Property>\n",
+        Recorded(i).c_str(), i + 1, Wix(record).c_str(), Wix(keys[i]).c_str());
+  }
   std::printf(
       "  <CustomAction Id=\"PeekwellFindReg\" Property=\"PeekwellReg\" "
       "Value=\"[System64Folder]reg.exe\"/>\n");
@@ -215,7 +286,7 @@ void PrintActions() {
     std::printf(
         "  <CustomAction Id=\"%s\" Property=\"PeekwellReg\" ExeCommand=\"%s\" "
         "Execute=\"%s\" Impersonate=\"no\" Return=\"%s\"/>\n",
-        a.Id.c_str(), Xml(a.Command).c_str(), a.Rollback ? "rollback" : "deferred",
+        a.Id.c_str(), Wix(a.Command).c_str(), a.Rollback ? "rollback" : "deferred",
         a.Check ? "check" : "ignore");
   std::printf("</Include>\n");
 }
@@ -227,7 +298,7 @@ void PrintSequence() {
   int sequence = FirstSequence;
   for (const auto &a : Actions())
     std::printf("  <Custom Action=\"%s\" Sequence=\"%d\">%s</Custom>\n", a.Id.c_str(), ++sequence,
-                Xml(a.Condition).c_str());
+                Wix(a.Condition).c_str());
   std::printf("</Include>\n");
 }
 

@@ -18,11 +18,6 @@ bool TMemorySource::Read(std::int64_t Offset, std::size_t Count, TBytes &Out) {
 TFileSource::TFileSource(platform::TFile &File, std::size_t BlockBytes)
     : FFile(File), FSize(File.Size()), FBlockBytes(BlockBytes > 0 ? BlockBytes : BlockSize) {}
 
-TFileSource::TFileSource(platform::TFile &File, std::span<std::uint8_t> Block)
-    : TFileSource(File, Block.size()) {
-  if (!Block.empty()) FSmall = Block;
-}
-
 bool TFileSource::Read(std::int64_t Offset, std::size_t Count, TBytes &Out) {
   Out = {};
   if (Offset < 0) return false;
@@ -44,8 +39,8 @@ bool TFileSource::Read(std::int64_t Offset, std::size_t Count, TBytes &Out) {
     want = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(want), FSize - Offset));
   }
-  if (want <= FSmall.size()) {
-    FBlock = FSmall.data();
+  if (want <= FInline.size()) {
+    FBlock = FInline.data();
   } else {
     if (want > FLargeCapacity) {
       FLarge.reset(new std::uint8_t[want]);

@@ -57,11 +57,7 @@ class TFileSource final : public TByteSource {
   static constexpr std::size_t BlockSize = 8192;
 
   explicit TFileSource(platform::TFile &File, std::size_t BlockBytes = BlockSize);
-  // The same with the caller's Block as the block of reads of up to its size
-  // (which is then BlockBytes): a reader that keeps the bytes it reads gets
-  // them read straight into its own buffer. Block outlives the source.
-  TFileSource(platform::TFile &File, std::span<std::uint8_t> Block);
-  // The block may point into the source itself.
+  // The block points into the source itself.
   TFileSource(const TFileSource &) = delete;
   TFileSource &operator=(const TFileSource &) = delete;
   std::int64_t Size() const override { return FSize; }
@@ -71,12 +67,10 @@ class TFileSource final : public TByteSource {
   platform::TFile &FFile;
   std::int64_t FSize;
   std::size_t FBlockBytes;
-  // None is cleared: every block is filled by the read before any byte of
-  // it is handed out. A block of up to BlockSize bytes (nearly every read)
-  // lives in the source itself, or in the caller's buffer when it gave one;
-  // only a larger one is allocated.
+  // Neither is cleared: every block is filled by the read before any byte
+  // of it is handed out. A block of up to BlockSize bytes (nearly every
+  // read) lives in the source itself; only a larger one is allocated.
   std::array<std::uint8_t, BlockSize> FInline;
-  std::span<std::uint8_t> FSmall{FInline};
   std::unique_ptr<std::uint8_t[]> FLarge;
   std::size_t FLargeCapacity = 0;
   std::uint8_t *FBlock = FInline.data();
@@ -101,14 +95,13 @@ bool AnalyzeSource(TReader &Reader, TRead &&Read) {
 // The Analyze(FileName) of a reader that decodes from a byte source: clears
 // it, opens the file read-only and analyses it through a TFileSource; false
 // when the file cannot be opened or anything throws, with the reader cleared.
-// Block is the source's block size, or the reader's own buffer as its block.
-template <typename TReader, typename TBlock = std::size_t>
+template <typename TReader>
 bool AnalyzeFile(TReader &Reader, const platform::TFilePath &FileName,
-                 TBlock Block = TFileSource::BlockSize) {
+                 std::size_t BlockBytes = TFileSource::BlockSize) {
   return AnalyzeSource(Reader, [&] {
     platform::TFile file;
     if (!file.Open(FileName)) return false;
-    TFileSource source(file, Block);
+    TFileSource source(file, BlockBytes);
     return Reader.Analyze(source);
   });
 }

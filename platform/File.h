@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -80,7 +79,6 @@ class TFile {
   // cannot be read. A path of ANSI text alone that holds '?' or '*' (which
   // no Windows file name does) does not open.
   bool Open(const TFilePath &Path);
-  bool IsOpen() const;
   void Close();
 
   // Size in bytes, or -1 when unknown. Where the open already learnt it (the
@@ -108,6 +106,17 @@ class TFile {
 // denied"); empty when it opens. For messages only: the open is not counted.
 std::string OpenFailure(const TFilePath &Path);
 
+// How this thread's last TFile::Open went, kept as the system keeps a
+// thread's last error code: NotTried until the first open, and again after
+// ForgetLastOpen().
+enum class TOpenOutcome { NotTried, Opened, Failed };
+TOpenOutcome LastOpenOutcome();
+void ForgetLastOpen();
+// Why this thread's last open failed, worded as OpenFailure words it, Path
+// being the path that open was given; empty unless LastOpenOutcome() is
+// Failed. Opens nothing.
+std::string LastOpenFailure(const TFilePath &Path);
+
 // Whether Path names the placeholder of a cloud file: a file whose data a
 // sync provider keeps elsewhere and fetches as soon as the file is opened or
 // read (any of FILE_ATTRIBUTE_OFFLINE, FILE_ATTRIBUTE_RECALL_ON_OPEN and
@@ -116,18 +125,5 @@ std::string OpenFailure(const TFilePath &Path);
 // had (the open then says why). Files without such attributes (all files on
 // Linux) are never placeholders.
 bool IsCloudPlaceholder(const TFilePath &Path);
-
-// Per-thread counts of what the file layer did, for tests of bounded work.
-struct TFileCounters {
-  std::uint64_t Opens = 0;
-  std::uint64_t ReadCalls = 0;
-  std::uint64_t BytesRead = 0;
-};
-TFileCounters FileCounters();
-void ResetFileCounters();
-
-// For tests: a function run before every read this thread makes, so a test
-// can change a file between the reads of one analysis. Empty to remove.
-void SetReadHook(std::function<void()> Hook);
 
 }  // namespace peekwell::platform

@@ -6,6 +6,8 @@ namespace peekwell::platform {
 namespace {
 thread_local TFileCounters Counters;
 thread_local std::function<void()> ReadHook;
+thread_local TOpenOutcome LastOutcome = TOpenOutcome::NotTried;
+thread_local std::int64_t LastError = 0;
 thread_local std::function<std::uint32_t(const TFilePath &)> AttributeSource;
 
 // The attributes of a file whose data is not on this machine.
@@ -15,6 +17,17 @@ constexpr std::uint32_t AttributeRecallOnAccess = 0x400000;  // ..._RECALL_ON_DA
 constexpr std::uint32_t PlaceholderAttributes =
     AttributeOffline | AttributeRecallOnOpen | AttributeRecallOnAccess;
 }  // namespace
+
+TOpenOutcome LastOpenOutcome() { return LastOutcome; }
+void ForgetLastOpen() {
+  LastOutcome = TOpenOutcome::NotTried;
+  LastError = 0;
+}
+void NoteOpen(std::int64_t Error) {
+  LastOutcome = Error == 0 ? TOpenOutcome::Opened : TOpenOutcome::Failed;
+  LastError = Error;
+}
+std::int64_t LastOpenError() { return LastError; }
 
 // Declared for tests in tests/FileAttributeSource.h.
 void SetFileAttributeSource(std::function<std::uint32_t(const TFilePath &)> Source) {

@@ -14,8 +14,10 @@ namespace {
 constexpr std::int64_t EndBlockBytes = 8192;
 // Items that lie further back are read in blocks of this size.
 constexpr std::int64_t ItemBlockBytes = 4096;
-static_assert(ItemBlockBytes >= static_cast<std::int64_t>(ApeItemHeadBytes));
-static_assert(EndBlockBytes >= ID3v1Bytes + ApeFooterBytes);
+static_assert(ItemBlockBytes >= static_cast<std::int64_t>(ApeItemHeadBytes),
+              "an item's head fits in one block of the item walk");
+static_assert(EndBlockBytes >= ID3v1Bytes + ApeFooterBytes,
+              "the end block holds an ID3v1 tag and the APE footer before it");
 
 // Version numbers above this one store UTF-8 values (APEv2).
 constexpr std::int32_t LastSingleByteVersion = 1000;
@@ -36,19 +38,6 @@ bool SameKey(std::string_view A, std::string_view B) {
     if (UpperAscii(A[i]) != UpperAscii(B[i])) return false;
   return true;
 }
-
-// The items of a tag in memory, offsets counted from the first item.
-class TMemoryItems {
- public:
-  explicit TMemoryItems(TBytes Items) : FItems(Items) {}
-  std::int64_t Size() const { return static_cast<std::int64_t>(FItems.size()); }
-  TBytes From(std::int64_t Offset) const {
-    return FItems.subspan(static_cast<std::size_t>(Offset));
-  }
-
- private:
-  TBytes FItems;
-};
 
 // The items of a tag in a byte source, [Begin, End) with End the footer's
 // offset, served from the end block already read or from blocks read on
@@ -102,8 +91,7 @@ class TSourceItems {
 // The item scan: as many items as the footer counts (capped), each read
 // from its own start, and never past the footer. A malformed item ends it;
 // the values kept so far stay.
-template <class TItems>
-void ScanItems(TItems &Items, const TApeFooter &Footer, TApeValues &Values) {
+void ScanItems(TSourceItems &Items, const TApeFooter &Footer, TApeValues &Values) {
   const std::int32_t count = std::min(Footer.ItemCount, MaxItemCount);
   const auto size = static_cast<std::uint64_t>(Items.Size());
   std::uint64_t pos = 0;
@@ -172,11 +160,6 @@ void StoreApeItem(const TApeItem &Item, std::int32_t Version, TApeValues &Values
   }
 }
 
-void ScanApeItems(TBytes Items, const TApeFooter &Footer, TApeValues &Values) {
-  TMemoryItems items(Items);
-  ScanItems(items, Footer, Values);
-}
-
 TAPEtag::TAPEtag() { Clear(); }
 
 void TAPEtag::Clear() {
@@ -231,14 +214,9 @@ bool TAPEtag::Read(TByteSource &Source) {
 }
 
 void TAPEtag::Fill(const TApeValues &Values) {
-  FTag.Title = Values[apeslot::Title];
-  FTag.Artist = Values[apeslot::Artist];
-  FTag.Album = Values[apeslot::Album];
-  FTag.Track = TrackNumber(Values[apeslot::Track]);
-  FTag.Year = Values[apeslot::Year];
-  FTag.Genre = Values[apeslot::Genre];
-  FTag.Comment = Values[apeslot::Comment];
-  FCopyrightMessage = Values[apeslot::Copyright];
+  FillTagTexts(FTag, Values, [](const std::string &Text) -> const std::string & { return Text; });
+  FTag.Track = TrackNumber(Values[SlotTrack]);
+  FCopyrightMessage = Values[ApeSlotCopyright];
 }
 
 }  // namespace peekwell

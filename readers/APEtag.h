@@ -21,15 +21,12 @@
 
 namespace peekwell {
 
-inline constexpr std::size_t ApeFieldCount = 8;
+// The item of the copyright, after the shared fields.
+inline constexpr std::size_t ApeSlotCopyright = TagSlotCount;
+inline constexpr std::size_t ApeFieldCount = ApeSlotCopyright + 1;
 // The known keys in slot order (matched with ASCII letters folded to upper case).
 inline constexpr std::array<std::string_view, ApeFieldCount> ApeFieldNames{
     "Title", "Artist", "Album", "Track", "Year", "Genre", "Comment", "Copyright"};
-namespace apeslot {
-inline constexpr std::size_t Title = 0, Artist = 1, Album = 2, Track = 3, Year = 4, Genre = 5,
-                             Comment = 6, Copyright = 7;
-}
-
 inline constexpr std::size_t MaxFieldBytes = 250;   // the most bytes kept of one value
 inline constexpr std::size_t MaxKeyBytes = 255;     // a longer key ends the item scan
 inline constexpr std::int32_t MaxItemCount = 1024;  // the most items walked in one tag
@@ -86,10 +83,6 @@ bool DecodeApeItem(TBytes At, TApeItem &Out);
 // Keeps an item's value when its key is a known one: key and value trimmed,
 // the value decoded from UTF-8 when Version is above 1000.
 void StoreApeItem(const TApeItem &Item, std::int32_t Version, TApeValues &Values);
-
-// Walks the items of a tag held in memory: Items runs from the first item
-// to the footer (exclusive). At most ItemCount (and MaxItemCount) items.
-void ScanApeItems(TBytes Items, const TApeFooter &Footer, TApeValues &Values);
 
 class TAPEtag : public TTagFieldViews {
  public:

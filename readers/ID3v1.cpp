@@ -52,7 +52,7 @@ constexpr std::string_view GenreNameList[] = {
     // 140-147
     "Contemporary Christian", "Christian Rock", "Merengue", "Salsa", "Trash Metal", "Anime", "JPop",
     "Synthpop"};
-static_assert(std::size(GenreNameList) == GenreCount);
+static_assert(std::size(GenreNameList) == GenreCount, "a name for every genre number");
 }  // namespace
 
 const std::array<std::string_view, GenreCount> GenreNames = std::to_array(GenreNameList);

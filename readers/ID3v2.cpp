@@ -17,15 +17,8 @@ const std::array<std::string_view, ID3v2FrameSlots> FrameIdsV22{
 namespace {
 
 // Slots of the frame tables.
-enum TSlot : std::size_t {
-  SlotTitle,
-  SlotArtist,
-  SlotAlbum,
-  SlotTrack,
-  SlotYear,
-  SlotGenre,
-  SlotComment,
-  SlotComposer,
+enum TId3Slot : std::size_t {
+  SlotComposer = TagSlotCount,
   SlotEncodedBy,
   SlotCopyright,
   SlotLanguages,
@@ -35,6 +28,7 @@ enum TSlot : std::size_t {
   SlotContentGroup,
   SlotOriginalAlbum
 };
+static_assert(SlotOriginalAlbum + 1 == ID3v2FrameSlots, "a frame ID for every slot");
 
 // Tag header: "ID3", major version, revision, flags, size (4 x 7 bits).
 constexpr std::uint8_t FooterFlag = 0x10;  // a 10-byte footer follows the frames

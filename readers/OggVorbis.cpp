@@ -181,7 +181,7 @@ std::size_t FindCommentHeader(TBytes Window) {
 void StoreCommentText(std::string_view Text, TCommentTexts &Texts) {
   const auto eq = Text.find('=');
   if (eq == std::string_view::npos) {
-    if (Texts[VendorText].empty()) Texts[VendorText] = Text;
+    if (Texts[SlotVendor].empty()) Texts[SlotVendor] = Text;
     return;
   }
   // Compared in place: only the text of a field that is kept is copied.
@@ -191,7 +191,7 @@ void StoreCommentText(std::string_view Text, TCommentTexts &Texts) {
     if (name.size() == field.size() &&
         std::equal(name.begin(), name.end(), field.begin(),
                    [](char a, char b) { return UpperAscii(a) == b; })) {
-      Texts[k + 1] = Text.substr(eq + 1);
+      Texts[k] = Text.substr(eq + 1);
       break;
     }
   }
@@ -210,7 +210,7 @@ void DecodeComments(TByteSource &Source, std::int64_t Start, TCommentTexts &Text
     TByteReader lengthField(field);
     const std::int32_t length = lengthField.I32LE();
     if (!lengthField.Ok() || length < 0) return;
-    pos += LengthBytes;
+    pos += static_cast<std::int64_t>(LengthBytes);
     const auto kept = std::min<std::size_t>(static_cast<std::size_t>(length), MaxCommentBytes);
     // An empty comment would store an empty text, which changes nothing.
     if (kept > 0) {
@@ -225,7 +225,7 @@ void DecodeComments(TByteSource &Source, std::int64_t Start, TCommentTexts &Text
       TByteReader countField(field);
       count = countField.I32LE();
       if (!countField.Ok()) return;
-      pos += LengthBytes;
+      pos += static_cast<std::int64_t>(LengthBytes);
     }
   }
 }
@@ -346,14 +346,9 @@ bool TOggVorbis::Read(TByteSource &Source) {
     DecodeComments(Source, start + static_cast<std::int64_t>(at), info.Texts);
   else if (head.size() >= CommentWindowBytes)
     DecodeCommentsAcrossPages(Source, start, info.Texts);
-  FTag.Title = DecodeUTF8(info.Texts[TitleText]);
-  FTag.Artist = DecodeUTF8(info.Texts[ArtistText]);
-  FTag.Album = DecodeUTF8(info.Texts[AlbumText]);
-  FTag.Year = DecodeUTF8(info.Texts[DateText]);
-  FTag.Genre = DecodeUTF8(info.Texts[GenreText]);
-  FTag.Comment = DecodeUTF8(info.Texts[CommentText]);
-  FVendor = DecodeUTF8(info.Texts[VendorText]);
-  FTag.Track = TrackNumber(Trim(info.Texts[TrackText]));
+  FillTagTexts(FTag, info.Texts, [](const std::string &Text) { return DecodeUTF8(Text); });
+  FVendor = DecodeUTF8(info.Texts[SlotVendor]);
+  FTag.Track = TrackNumber(Trim(info.Texts[SlotTrack]));
 
   // The end search reads, in one block, just the windows that lie inside
   // the file.

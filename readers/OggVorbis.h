@@ -54,19 +54,14 @@ inline constexpr std::size_t EndWindowStarts = 241;
 // The most bytes the end search looks at: 240 * 50 + 10 = 12010.
 inline constexpr std::int64_t EndSearchBytes = EndWindowStep * EndWindowCount + EndWindowMargin;
 
-// Comment fields, in the order of HeaderInfo::Texts positions 1 to 7.
-inline constexpr std::array<const char *, 7> FieldNames = {
+// Comment fields, in the order of the shared slots (TTagSlot), DATE being
+// the year's.
+inline constexpr std::array<const char *, TagSlotCount> FieldNames = {
     "TITLE", "ARTIST", "ALBUM", "TRACKNUMBER", "DATE", "GENRE", "COMMENT"};
-inline constexpr std::size_t VendorText = 0;
-inline constexpr std::size_t TitleText = 1;
-inline constexpr std::size_t ArtistText = 2;
-inline constexpr std::size_t AlbumText = 3;
-inline constexpr std::size_t TrackText = 4;
-inline constexpr std::size_t DateText = 5;
-inline constexpr std::size_t GenreText = 6;
-inline constexpr std::size_t CommentText = 7;
-// The vendor string and the seven fields, as stored (UTF-8).
-using TCommentTexts = std::array<std::string, FieldNames.size() + 1>;
+// The vendor string, after the fields.
+inline constexpr std::size_t SlotVendor = TagSlotCount;
+// The seven fields and the vendor string, as stored (UTF-8).
+using TCommentTexts = std::array<std::string, SlotVendor + 1>;
 
 // The working record of one Analyze call.
 struct HeaderInfo {
@@ -81,7 +76,7 @@ struct HeaderInfo {
   std::uint8_t FramingFlag = 0;
   std::int64_t FileSize = 0;
   std::int64_t ID3v2Size = 0;
-  TCommentTexts Texts;  // 0 the vendor, 1..7 as FieldNames
+  TCommentTexts Texts;  // by slot: the fields as FieldNames, then the vendor
 };
 
 // Decodes the 30 bytes of an identification header into Info; false when

@@ -1,6 +1,5 @@
 #include "readers/Shortcut.h"
 
-#include <ostream>
 #include <span>
 
 #include "platform/CodePage.h"
@@ -85,8 +84,6 @@ bool TryReadShortcut(const platform::TFilePath &LinkFile, TShellLinkInfo &Info) 
   return ReadShortcutSteps(LinkFile, Info) == nullptr;
 }
 
-std::ostream &operator<<(std::ostream &Out, const TShellText &Text) { return Out << Text.View(); }
-
 TPathParts SplitPath(std::string_view Path) {
   const std::size_t after = AfterLastSeparator(Path);
   std::string_view folder = Path.substr(0, after);
@@ -94,11 +91,5 @@ TPathParts SplitPath(std::string_view Path) {
   if (!folder.empty() && folder.back() == '\\') folder.remove_suffix(1);
   return {folder, Path.substr(after)};
 }
-
-std::string PathFileNamePart(std::string_view Path) {
-  return std::string(SplitPath(Path).FileName);
-}
-
-std::string PathFolderPart(std::string_view Path) { return std::string(SplitPath(Path).Folder); }
 
 }  // namespace peekwell

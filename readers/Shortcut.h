@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <iosfwd>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -36,10 +35,6 @@ class TShellText {
   std::string_view View() const { return {FText.data(), FLength}; }
   operator std::string_view() const { return View(); }  // NOLINT: implicit by design
   std::size_t size() const { return FLength; }
-  friend bool operator==(const TShellText &Text, std::string_view Other) {
-    return Text.View() == Other;
-  }
-  friend std::ostream &operator<<(std::ostream &Out, const TShellText &Text);
 
  private:
   std::array<char, BufferSize> FText;  // not cleared: only the text and its ends are read
@@ -72,13 +67,10 @@ void ReadShortcut(const platform::TFilePath &LinkFile, TShellLinkInfo &Info);
 // shortcut is common for a tip), with Info filled as far as the steps got.
 bool TryReadShortcut(const platform::TFilePath &LinkFile, TShellLinkInfo &Info);
 
-// Everything after the last "\" or ":" (the whole path without either).
-std::string PathFileNamePart(std::string_view Path);
-// Everything up to and including the last "\" or ":", then one trailing
-// "\" removed. The trail byte of a double-byte character is no separator.
-std::string PathFolderPart(std::string_view Path);
-
-// Both parts at once, as views of Path.
+// The folder and the file name of Path, as views of it: the file name is
+// everything after the last "\" or ":" (the whole path without either), the
+// folder everything up to and including it, then one trailing "\" removed.
+// The trail byte of a double-byte character is no separator.
 struct TPathParts {
   std::string_view Folder;
   std::string_view FileName;

@@ -1,6 +1,7 @@
 #include "readers/TextPreview.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/ByteScan.h"
 #include "readers/TextUtil.h"
@@ -59,25 +60,9 @@ std::size_t PreviewLineViewsInto(std::string_view Head,
   return count;
 }
 
-std::vector<TPreviewLine> PreviewLineViews(std::string_view Head) {
-  std::array<TPreviewLine, PreviewLines> lines;
-  return {lines.begin(), lines.begin() + PreviewLineViewsInto(Head, lines)};
-}
-
-std::vector<std::string> PreviewLinesOf(std::string_view Head) {
-  std::vector<std::string> lines;
-  for (const auto &line : PreviewLineViews(Head)) {
-    lines.emplace_back(line.Text);
-    if (line.Cut) lines.back() += PreviewEllipsis;
-  }
-  return lines;
-}
-
 bool TTextPreview::Analyze(const platform::TFilePath &FileName) {
-  // The head is the source's block: the one read takes what the file holds
-  // of it, straight into the head.
-  return AnalyzeFile(*this, FileName,
-                     std::span(reinterpret_cast<std::uint8_t *>(FHead.data()), FHead.size()));
+  // Blocks of the head's size: the one read takes no more than is kept.
+  return AnalyzeFile(*this, FileName, PreviewBytes);
 }
 
 bool TTextPreview::Analyze(TByteSource &Source) {
@@ -86,8 +71,7 @@ bool TTextPreview::Analyze(TByteSource &Source) {
     TBytes head;
     if (Source.Read(0, PreviewBytes, head) && !head.empty()) {
       const std::size_t n = std::min(head.size(), FHead.size());
-      const auto *own = reinterpret_cast<const std::uint8_t *>(FHead.data());
-      if (head.data() != own) std::copy_n(head.begin(), n, FHead.begin());
+      std::memcpy(FHead.data(), head.data(), n);
       std::string_view text(FHead.data(), n);
       if (DecodeMarked(text, FDecoded)) text = FDecoded;
       FLineCount = PreviewLineViewsInto(text, FLines);

@@ -7,9 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/ByteSource.h"
 #include "platform/File.h"
@@ -22,25 +20,18 @@ inline constexpr std::size_t PreviewWidth = 50;   // a longer trimmed line is cu
 inline constexpr std::size_t PreviewCut = 49;     // ...to this many bytes and the ellipsis
 inline constexpr char PreviewEllipsis = '\x85';   // the horizontal ellipsis of code page 1252
 
-// The preview lines of Head, the first bytes of a file: the text is Head up
-// to its first zero byte, as it stands; lines end at CR, at LF or at CR LF
-// (a last line without a break counts, a break at the very end adds no
-// empty line); blank lines are dropped, the first PreviewLines others kept,
-// and one whose trimmed length passes PreviewWidth becomes its first
-// PreviewCut bytes and the ellipsis. No lines when Head holds nothing but
-// blanks.
-std::vector<std::string> PreviewLinesOf(std::string_view Head);
-
-// The same lines as views of Head, nothing copied: a cut line is its first
-// PreviewCut bytes, which the ellipsis follows.
+// The preview lines of Head, the first bytes of a file, into Lines, which
+// has room for PreviewLines of them; returns the count found. The text is
+// Head up to its first zero byte, as it stands; lines end at CR, at LF or at
+// CR LF (a last line without a break counts, a break at the very end adds
+// no empty line); blank lines are dropped, the first PreviewLines others
+// kept, and one whose trimmed length passes PreviewWidth becomes its first
+// PreviewCut bytes and the ellipsis. None when Head holds nothing but
+// blanks. The lines view Head, nothing copied.
 struct TPreviewLine {
   std::string_view Text;  // the line as it stands, or its first PreviewCut bytes when Cut
   bool Cut = false;       // the line was cut: PreviewEllipsis follows Text
 };
-std::vector<TPreviewLine> PreviewLineViews(std::string_view Head);
-
-// The same into Lines, which has room for PreviewLines of them; returns the
-// count found.
 std::size_t PreviewLineViewsInto(std::string_view Head,
                                  std::span<TPreviewLine, PreviewLines> Lines);
 

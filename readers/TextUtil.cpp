@@ -66,7 +66,11 @@ std::int32_t TextToInt(std::string_view Text) {
 std::uint8_t TrackNumber(std::string_view Text) {
   const auto slash = Text.find('/');
   const auto number = TextToInt(slash == std::string_view::npos ? Text : Text.substr(0, slash));
-  return static_cast<std::uint8_t>(static_cast<std::uint32_t>(number) & 0xFFu);
+  return TrackByte(number);
+}
+
+std::uint8_t TrackByte(std::int32_t Number) {
+  return static_cast<std::uint8_t>(static_cast<std::uint32_t>(Number) & 0xFFu);
 }
 
 std::string DecodeUTF16(std::string_view Bytes, bool BigEndian) {

@@ -24,6 +24,8 @@ std::int32_t TextToInt(std::string_view Text);
 // The track-number rule: the text before the first "/" (or all of it), read
 // by TextToInt, modulo 256. The caller trims first where its format says so.
 std::uint8_t TrackNumber(std::string_view Text);
+// A track number as every tag reader keeps it: the low 8 bits of Number.
+std::uint8_t TrackByte(std::int32_t Number);
 
 // Decodes 16-bit code units (big-endian when BigEndian, little-endian
 // otherwise) one character at a time into the ANSI code page, as WMA texts

@@ -165,7 +165,7 @@ std::string TkyrFileVersionInfo::LanguageName(std::int32_t Index) const {
 
 const std::string &TkyrFileVersionInfo::PredefinedValue(std::int32_t KeyIndex) const {
   static const std::string None;
-  if (KeyIndex < 1 || KeyIndex > 12 || FTranslations.empty()) return None;
+  if (KeyIndex < KeyComments || KeyIndex > KeyPrivateBuild || FTranslations.empty()) return None;
   LookUpPredefinedValues(std::span(&KeyIndex, 1));
   return FPredefined[static_cast<std::size_t>(KeyIndex - 1)];
 }
@@ -177,7 +177,9 @@ void TkyrFileVersionInfo::LookUpPredefinedValues(std::span<const std::int32_t> K
   std::array<const char *, PredefinedKeys.size()> keys{};
   std::size_t count = 0;
   for (const std::int32_t index : KeyIndexes) {
-    if (index < 1 || index > 12 || (FPredefinedLooked >> (index - 1) & 1) != 0) continue;
+    if (index < KeyComments || index > KeyPrivateBuild ||
+        (FPredefinedLooked >> (index - 1) & 1) != 0)
+      continue;
     FPredefinedLooked = static_cast<std::uint16_t>(FPredefinedLooked | 1u << (index - 1));
     const auto slot = static_cast<std::size_t>(index - 1);
     slots[count] = slot;

@@ -64,6 +64,28 @@ struct FixedFileInfoRecord {
   std::uint32_t dwFileDateLS = 0;
 };
 
+// The keys of the string table that PredefinedValue numbers, 1 to 12, and
+// their names in that order.
+enum TPredefinedKey : std::int32_t {
+  KeyComments = 1,
+  KeyCompanyName,
+  KeyFileDescription,
+  KeyFileVersion,
+  KeyInternalName,
+  KeyLegalCopyright,
+  KeyLegalTradeMarks,
+  KeyOriginalFilename,
+  KeyProductName,
+  KeyProductVersion,
+  KeySpecialBuild,
+  KeyPrivateBuild,
+};
+inline constexpr std::array<const char *, KeyPrivateBuild> PredefinedKeys{
+    "Comments",     "CompanyName",    "FileDescription", "FileVersion",
+    "InternalName", "LegalCopyright", "LegalTradeMarks", "OriginalFilename",
+    "ProductName",  "ProductVersion", "SpecialBuild",    "PrivateBuild",
+};
+
 class TkyrFileVersionInfo {
  public:
   // Reads the version resource of FileName at once. Throws
@@ -92,7 +114,7 @@ class TkyrFileVersionInfo {
   // The display name of the language of translation Index (from 0); throws
   // std::out_of_range for an Index not in the list.
   std::string LanguageName(std::int32_t Index) const;
-  // The value of key KeyIndex (1 to 12, see PredefinedKeys) for the first
+  // The value of key KeyIndex (a TPredefinedKey) for the first
   // translation; a key absent there (not one with a blank value) is taken
   // from the first translation with language 0, when the table has one.
   // Empty when absent (or KeyIndex out of range). A key not looked up yet is
@@ -129,14 +151,8 @@ class TkyrFileVersionInfo {
   // answer only the keys the first entry lacks.
   std::string FNeutralTranslation;
   mutable std::uint16_t FPredefinedLooked = 0;  // bit KeyIndex - 1: looked up
-  mutable std::array<std::string, 12> FPredefined;
-};
-
-// Positions 1 to 12 of PredefinedValue.
-inline constexpr std::array<const char *, 12> PredefinedKeys{
-    "Comments",     "CompanyName",    "FileDescription", "FileVersion",
-    "InternalName", "LegalCopyright", "LegalTradeMarks", "OriginalFilename",
-    "ProductName",  "ProductVersion", "SpecialBuild",    "PrivateBuild",
+  static_assert(PredefinedKeys.size() <= 16, "a bit of FPredefinedLooked for every key");
+  mutable std::array<std::string, PredefinedKeys.size()> FPredefined;
 };
 
 }  // namespace peekwell

@@ -117,7 +117,7 @@ constexpr std::array<std::string_view, WmaFieldCount> FieldNames{
 // Where the five Content Description strings go; copyright and rating are
 // read and dropped.
 constexpr std::array<std::optional<std::size_t>, DescriptionCount> DescriptionFields{
-    wmafield::Title, wmafield::Artist, std::nullopt, wmafield::Comment, std::nullopt};
+    SlotTitle, SlotArtist, std::nullopt, SlotComment, std::nullopt};
 
 using TDecoder = void (*)(TBytes, FileData &);
 struct TObjectKind {
@@ -177,14 +177,6 @@ TBytes Exactly(TByteSource &Source, std::int64_t Offset, std::size_t Count) {
 }
 
 }  // namespace
-
-std::u16string ReadString(TByteReader &Reader, std::size_t Length) {
-  const auto bytes = Reader.Bytes(Length);
-  if (!Reader.Ok()) return {};
-  TWmaText text;
-  text.Assign(bytes);
-  return std::u16string(text.View());
-}
 
 void ReadFileProperties(TBytes Object, FileData &Data) {
   TByteReader r(Object);
@@ -308,7 +300,6 @@ void TWMAfile::Clear() {
   FTitle.clear();
   FArtist.clear();
   FAlbum.clear();
-  FTrack = 0;
   FYear.clear();
   FGenre.clear();
   FComment.clear();
@@ -336,15 +327,10 @@ void TWMAfile::Apply(const FileData &Data) {
   FDuration = static_cast<double>(Data.FileSize) * 8.0 / Data.MaxBitRate;
   FBitRate = Data.ByteRate * 8 / 1000;
 
-  FTag.Title = AnsiText(Data.Tag[wmafield::Title]);
-  FTag.Artist = AnsiText(Data.Tag[wmafield::Artist]);
-  FTag.Album = AnsiText(Data.Tag[wmafield::Album]);
-  FTag.Year = AnsiText(Data.Tag[wmafield::Year]);
-  FTag.Genre = AnsiText(Data.Tag[wmafield::Genre]);
-  FTag.Comment = AnsiText(Data.Tag[wmafield::Comment]);
-  // No "/" rule: "7/12" is not a number and gives 0.
-  FTrack = TextToInt(AnsiText(Data.Tag[wmafield::Track]));
-  FTag.Track = FTrack;
+  FillTagTexts(FTag, Data.Tag, [](const TWmaText &Text) { return AnsiText(Text); });
+  // No "/" rule: "7/12" is not a number and gives 0. The number is cut to
+  // 0-255 as every tag reader's track is.
+  FTag.Track = TrackByte(TextToInt(AnsiText(Data.Tag[SlotTrack])));
 }
 
 // Ansi in UTF-16, which converts back to Ansi itself: the conversion to ANSI

@@ -32,28 +32,17 @@ class TWmaText {
   void Assign(TBytes String);
   std::u16string_view View() const { return {FUnits.data(), FLength}; }
   operator std::u16string_view() const { return View(); }
-  friend bool operator==(const TWmaText &A, std::u16string_view B) { return A.View() == B; }
 
  private:
   std::array<char16_t, MaxUnits> FUnits;  // filled up to FLength only
   std::size_t FLength = 0;
 };
 
-// The seven text fields, in the order of the field-name table: title,
-// author, album, track, year, genre, description.
-inline constexpr std::size_t WmaFieldCount = 7;
+// The seven text fields, in the order of the shared slots (TTagSlot) and
+// of the field-name table: title, author, album, track, year, genre,
+// description.
+inline constexpr std::size_t WmaFieldCount = TagSlotCount;
 using TagData = std::array<TWmaText, WmaFieldCount>;
-
-// Positions in TagData.
-namespace wmafield {
-inline constexpr std::size_t Title = 0;
-inline constexpr std::size_t Artist = 1;
-inline constexpr std::size_t Album = 2;
-inline constexpr std::size_t Track = 3;
-inline constexpr std::size_t Year = 4;
-inline constexpr std::size_t Genre = 5;
-inline constexpr std::size_t Comment = 6;
-}  // namespace wmafield
 
 // What one header walk collects.
 struct FileData {
@@ -85,11 +74,6 @@ void ReadStreamProperties(TBytes Object, FileData &Data);
 void ReadContentDescription(TBytes Object, FileData &Data);
 void ReadExtendedContentDescription(TBytes Object, FileData &Data);
 
-// An ASF string of Length bytes: at most 250 UTF-16 code units (zero units
-// included) are kept, the rest of the bytes, an odd last byte included, are
-// skipped.
-std::u16string ReadString(TByteReader &Reader, std::size_t Length);
-
 }  // namespace wma
 
 class TWMAfile {
@@ -114,7 +98,7 @@ class TWMAfile {
   const std::u16string &Title() const { return Wide(FTag.Title, FTitle); }
   const std::u16string &Artist() const { return Wide(FTag.Artist, FArtist); }
   const std::u16string &Album() const { return Wide(FTag.Album, FAlbum); }
-  std::int32_t Track() const { return FTrack; }
+  std::uint8_t Track() const { return static_cast<std::uint8_t>(FTag.Track); }
   const std::u16string &Year() const { return Wide(FTag.Year, FYear); }
   const std::u16string &Genre() const { return Wide(FTag.Genre, FGenre); }
   const std::u16string &Comment() const { return Wide(FTag.Comment, FComment); }
@@ -129,7 +113,6 @@ class TWMAfile {
   std::int32_t FSampleRate = 0;
   double FDuration = 0.0;
   std::int32_t FBitRate = 0;
-  std::int32_t FTrack = 0;
   mutable std::u16string FTitle, FArtist, FAlbum, FYear, FGenre, FComment;
   TTagFields FTag;
 };

@@ -1,6 +1,8 @@
 // The registry entries of the handler, as data, walked by UpdateRegistry.
 #include "shellext/PeekwellRegistration.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <stdexcept>
 
@@ -99,6 +101,41 @@ void SetRow(const TRegistryRow &Row, platform::TRegistry &Registry, const std::s
   }
 }
 
+// The text of a REG_SZ value, without its terminating zero; empty when
+// the value is missing or not a string.
+std::string StringValue(platform::TRegistry &Registry, TRegistryRoot Root, const std::string &Key,
+                        const std::string &Name) {
+  const auto value = Registry.QueryValue(Root, Key, Name);
+  if (!value || value->Type != platform::TRegistryType::String) return {};
+  std::string text(value->Data.begin(), value->Data.end());
+  if (const auto end = text.find('\0'); end != std::string::npos) text.resize(end);
+  return text;
+}
+
+bool SameClass(std::string_view A, std::string_view B) {
+  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
+           return std::tolower(static_cast<unsigned char>(X)) ==
+                  std::tolower(static_cast<unsigned char>(Y));
+         });
+}
+
+const std::string RecordKey(PreviousHandlersKey);
+
+// The class recorded for handler key Key, in this view or the other one
+// (the library of the other architecture may have registered first).
+std::string RecordedHandler(platform::TRegistry &Registry, const std::string &Key) {
+  std::string recorded = StringValue(Registry, LocalMachine, RecordKey, Key);
+  if (recorded.empty() && Registry.OtherView() != nullptr)
+    recorded = StringValue(*Registry.OtherView(), LocalMachine, RecordKey, Key);
+  return recorded;
+}
+
+void ForgetHandler(platform::TRegistry &Registry, const std::string &Key) {
+  for (platform::TRegistry *view : {&Registry, Registry.OtherView()})
+    if (view != nullptr && view->KeyExists(LocalMachine, RecordKey))
+      view->DeleteValue(LocalMachine, RecordKey, Key);
+}
+
 void Walk(const TRegistryRow &Row, platform::TRegistry &Registry, const std::string &ClassKey,
           const TRegistrationHost &Host) {
   const std::string key = Expand(Row.Key, ClassKey);
@@ -111,9 +148,37 @@ void Walk(const TRegistryRow &Row, platform::TRegistry &Registry, const std::str
       if (Registry.CreateKey(Row.Root, key)) SetRow(Row, Registry, key, name, ClassKey, Host);
       break;
     case TAction::SetOnNt5:
-      if (Host.Version.PlatformId == NtPlatform && Host.Version.MajorVersion >= FirstRestoringMajor)
-        SetRow(Row, Registry, key, name, ClassKey, Host);
+      if (Host.Version.PlatformId == NtPlatform &&
+          Host.Version.MajorVersion >= FirstRestoringMajor) {
+        const std::string now = StringValue(Registry, Row.Root, key, name);
+        if (now.empty() || SameClass(now, ClassKey))
+          SetRow(Row, Registry, key, name, ClassKey, Host);
+      }
       break;
+    case TAction::SetHandler: {
+      const std::string before = StringValue(Registry, Row.Root, key, name);
+      // Never overwrite another program's handler without a trace.
+      if (!before.empty() && !SameClass(before, ClassKey) &&
+          !Registry.SetValue(LocalMachine, RecordKey, key, platform::TRegistryType::String,
+                             platform::StringValueData(before)))
+        Fail(key);
+      SetRow(Row, Registry, key, name, ClassKey, Host);
+      break;
+    }
+    case TAction::RestoreHandler: {
+      const std::string now = StringValue(Registry, Row.Root, key, name);
+      // A key another class has taken since is no longer ours to touch.
+      if (!now.empty() && !SameClass(now, ClassKey)) {
+        ForgetHandler(Registry, key);
+        break;
+      }
+      if (const std::string recorded = RecordedHandler(Registry, key); !recorded.empty())
+        SetString(Registry, Row.Root, key, name, recorded);
+      else
+        Registry.DeleteKey(Row.Root, key);
+      ForgetHandler(Registry, key);
+      break;
+    }
     case TAction::DeleteKey:
       Registry.DeleteKey(Row.Root, key);
       break;
@@ -138,8 +203,8 @@ std::vector<TRegistryRow> RegistryRows(bool Register) {
          std::string(Description)},
     };
     for (const auto &kind : ServedKinds)
-      rows.push_back(
-          {TAction::Set, ClassesRoot, HandlerKey(kind.Extension), "", std::string(ClassKeyToken)});
+      rows.push_back({kind.Extension == ShortcutExtension ? TAction::Set : TAction::SetHandler,
+                      ClassesRoot, HandlerKey(kind.Extension), "", std::string(ClassKeyToken)});
   } else {
     // Only the leaf keys go; each extension's shellex key stays.
     rows = {
@@ -150,7 +215,7 @@ std::vector<TRegistryRow> RegistryRows(bool Register) {
     };
     for (const auto &kind : ServedKinds)
       if (kind.Extension != ShortcutExtension)
-        rows.push_back({TAction::DeleteKey, ClassesRoot, HandlerKey(kind.Extension), "", ""});
+        rows.push_back({TAction::RestoreHandler, ClassesRoot, HandlerKey(kind.Extension), "", ""});
     rows.push_back({TAction::SetOnNt5, ClassesRoot, HandlerKey(ShortcutExtension), "",
                     std::string(ShellLinkClass)});
   }
@@ -177,6 +242,11 @@ HRESULT UpdateRegistry(bool Register, platform::TRegistry &Registry,
       for (const auto &row : RegistryRows(Register))
         if (!otherServes || !platform::SharedBetweenViews(row.Root, row.Key))
           Walk(row, Registry, classKey, Host);
+      // The last one out removes the record of previous handlers, now empty.
+      if (!Register && !otherServes)
+        for (platform::TRegistry *view : {&Registry, Registry.OtherView()})
+          if (view != nullptr && view->KeyExists(LocalMachine, RecordKey))
+            view->DeleteKey(LocalMachine, RecordKey);
     } catch (...) {
       result = E_FAIL;
     }

@@ -20,10 +20,21 @@ std::string GuidText(REFGUID Guid);
 enum class TRegistryAction {
   Set,                    // set the value; a failure ends the walk
   SetIfKeyOpens,          // set the value when the key can be opened or created; else skip
-  SetOnNt5,               // Set, on the Windows NT family from version 5 on; else skip
+  SetOnNt5,               // Set, on the Windows NT family from version 5 on, when the key's
+                          // value names this class or nothing; else skip
   DeleteKey,              // delete the key; failure is no error
   DeleteValueIfKeyOpens,  // delete the value when the key opens; failure is no error
+  SetHandler,             // Set a handler key's value; another class named there
+                          // before is first recorded (PreviousHandlersKey)
+  RestoreHandler,         // a handler key naming this class gets the recorded class
+                          // back, or is deleted; one naming another class stays
 };
+
+// Where registration records, per handler key it takes over, the class that
+// key named before: under HKEY_LOCAL_MACHINE, one string value per handler
+// key, named by the handler key's path. Unregistration restores from it and
+// removes it.
+inline constexpr std::string_view PreviousHandlersKey = "SOFTWARE\\Peekwell";
 
 // One registry entry. Key, Name and Data may hold the placeholder
 // <ClassKey> (the class identifier in registry form), and Data the
@@ -49,8 +60,9 @@ inline constexpr std::string_view LibraryPathToken = "<LibraryPath>";
 // The rows of registration (Register) or of unregistration, in the order
 // they are walked: the class, its server and the Approved value, then one
 // handler key per served kind (compose/Compose.h). Unregistration removes
-// the same keys and gives .lnk files the shell's own shortcut class back
-// as their info-tip handler.
+// the same keys, except handler keys another class has taken since, gives
+// handler keys back the class registration found there, and gives .lnk
+// files the shell's own shortcut class back as their info-tip handler.
 std::vector<TRegistryRow> RegistryRows(bool Register);
 
 // What registration needs to know about the library and the system.

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "tests/ApeTagBuilder.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
@@ -471,22 +472,19 @@ TEST(APEtagDecode, Item) {
   }
 }
 
-TEST(APEtagDecode, ScanOnMemory) {
-  const TApeTagLayout layout{.Items = {{.Key = "genre", .Value = "g\xC3\xA9"},
-                                       {.Key = "Junk", .Value = std::string(1000, 'j')},
-                                       {.Key = "YEAR", .Value = "2020"}}};
-  const auto items = test::ApeItems(layout);
-  TApeValues values;
-  ScanApeItems(items, {.Version = 2000, .ItemCount = 3}, values);
-  EXPECT_EQ(values[apeslot::Genre], "g\xE9");
-  EXPECT_EQ(values[apeslot::Year], "2020");
-  TApeValues v1;
-  ScanApeItems(items, {.Version = 1000, .ItemCount = 1}, v1);
-  EXPECT_EQ(v1[apeslot::Genre], "g\xC3\xA9");
-  EXPECT_EQ(v1[apeslot::Year], "");
-  TApeValues none;
-  ScanApeItems({}, {.Version = 2000, .ItemCount = 3}, none);
-  EXPECT_EQ(none, TApeValues{});
+TEST(APEtag, ItemValuesByVersion) {
+  // Values of version 2000 are UTF-8, of 1000 bytes as they stand; an
+  // unknown key is passed over, and the count ends the walk.
+  const std::vector<TApeItemLayout> items = {{.Key = "genre", .Value = "g\xC3\xA9"},
+                                             {.Key = "Junk", .Value = std::string(1000, 'j')},
+                                             {.Key = "YEAR", .Value = "2020"}};
+  TAPEtag tag;
+  ASSERT_TRUE(AnalyzeBytes(tag, ApeFile({.Items = items, .Version = 2000})));
+  EXPECT_EQ(tag.Genre(), "g\xE9");
+  EXPECT_EQ(tag.Year(), "2020");
+  ASSERT_TRUE(AnalyzeBytes(tag, ApeFile({.Items = items, .Version = 1000, .ItemCount = 1})));
+  EXPECT_EQ(tag.Genre(), "g\xC3\xA9");
+  EXPECT_EQ(tag.Year(), "");
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 // read at the end of the file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <string>
 
 #include "compose/Compose.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "readers/OggVorbis.h"
 #include "tests/SlowShapes.h"
 #include "tests/TestUtil.h"
@@ -23,7 +27,7 @@ constexpr std::uintmax_t Huge = 5ull << 30;
 unsigned long long ull(std::uint64_t v) { return v; }
 
 struct TBudget {
-  const char *Extension;
+  TComposer Composer;
   std::uint64_t Opens;
   std::uint64_t Bytes;
 };
@@ -32,38 +36,41 @@ struct TBudget {
 // the readers read in (64 KiB for the WMA header and the PE headers).
 constexpr TBudget Budgets[] = {
     // ID3v2 header and frames, the last 128 bytes, two 3458-byte windows
-    {".mp3", 3, 4 * 8192},
-    {".wav", 3, 4 * 8192},
+    {ComposeMpegAudioTip, 3, 4 * 8192},
     // the first pages, and the last 12010 bytes for the end search
-    {".ogg", 2, 4 * 8192},
+    {ComposeOggVorbisTip, 2, 4 * 8192},
     // the Header Object
-    {".wma", 1, 2 * 65536},
+    {ComposeWmaTip, 1, 2 * 65536},
     // the footer before the end (or before an ID3v1 tag) and the items
-    {".ape", 2, 4 * 8192},
+    {ComposeApeTip, 2, 4 * 8192},
     // one read of 769 bytes
-    {".txt", 1, 769},
-    {".log", 1, 769},
+    {ComposeTextPreviewTip, 1, 769},
     // the link as far as its own sizes reach, in one 8 KiB block
-    {".lnk", 1, 8192},
+    {ComposeShortcutTip, 1, 8192},
     // headers, section table, resource directory and the one resource, in one open
-    {".exe", 1, 2 * 65536},
-    {".dll", 1, 2 * 65536},
-    {".ocx", 1, 2 * 65536},
+    {ComposeVersionTip, 1, 2 * 65536},
 };
 
 TEST(Budget, FiveGibFilesCostWhatTheirSamplesCost) {
   test::TTempDir dir;
-  for (const auto &b : Budgets) {
+  // Every served kind, with the sample of its extension.
+  for (const auto &kind : ServedKinds) {
+    const std::string extension(kind.Extension);
+    SCOPED_TRACE(extension);
+    const auto found = std::find_if(std::begin(Budgets), std::end(Budgets),
+                                    [&](const TBudget &B) { return B.Composer == kind.Composer; });
+    ASSERT_NE(found, std::end(Budgets)) << "a budget for every composer";
+    const TBudget &b = *found;
     std::filesystem::path sample;
     for (const auto &e : std::filesystem::directory_iterator(test::SourceDir() / "samples"))
-      if (e.path().extension() == b.Extension) {
+      if (e.path().extension() == extension) {
         sample = e.path();
         break;
       }
-    if (sample.empty()) continue;
+    ASSERT_FALSE(sample.empty()) << "a sample of every served extension";
     SCOPED_TRACE(sample.filename().string());
-    const auto small = dir.Path() / ("small" + std::string(b.Extension));
-    const auto big = dir.Path() / ("big" + std::string(b.Extension));
+    const auto small = dir.Path() / ("small" + extension);
+    const auto big = dir.Path() / ("big" + extension);
     std::filesystem::copy_file(sample, small);
     std::filesystem::copy_file(sample, big);
     std::filesystem::resize_file(big, Huge);
@@ -79,7 +86,7 @@ TEST(Budget, FiveGibFilesCostWhatTheirSamplesCost) {
     std::printf(
         "budget %s: sample %llu opens %llu reads %llu bytes; 5 GiB %llu opens %llu reads %llu "
         "bytes\n",
-        b.Extension, ull(smallCost.Opens), ull(smallCost.ReadCalls), ull(smallCost.BytesRead),
+        extension.c_str(), ull(smallCost.Opens), ull(smallCost.ReadCalls), ull(smallCost.BytesRead),
         ull(bigCost.Opens), ull(bigCost.ReadCalls), ull(bigCost.BytesRead));
     EXPECT_LE(bigCost.Opens, b.Opens);
     EXPECT_LE(bigCost.BytesRead, b.Bytes);

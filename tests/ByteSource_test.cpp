@@ -13,6 +13,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteScan.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {
@@ -144,35 +145,6 @@ TEST(FileSource, BlocksLargerThanItsOwnBufferAndBackAgain) {
     ASSERT_TRUE(source.Read(step.Offset, step.Count, out));
     EXPECT_EQ(AsText(out), data.substr(static_cast<std::size_t>(step.Offset), step.Count));
     EXPECT_EQ(platform::FileCounters().ReadCalls, step.Calls);
-  }
-}
-
-TEST(FileSource, ReadsIntoTheCallersBlock) {
-  // Reads of up to the caller's block land in it; a larger one elsewhere,
-  // and the caller's block is used again after it.
-  test::TTempDir dir;
-  platform::TFile file;
-  ASSERT_TRUE(file.Open(dir.Write("data.bin", std::string(Data))));
-  std::array<std::uint8_t, 4> block{};
-  TFileSource source(file, block);
-  struct Step {
-    std::int64_t Offset;
-    std::size_t Count;
-    std::string Bytes;
-    bool InBlock;
-  } steps[] = {
-      {0, 4, "0123", true},
-      {1, 2, "12", true},       // from memory, inside the block
-      {2, 6, "234567", false},  // larger than the block
-      {0, 2, "01", true},       // before that block: the caller's again
-  };
-  for (const auto &step : steps) {
-    SCOPED_TRACE(step.Offset);
-    TBytes out;
-    ASSERT_TRUE(source.Read(step.Offset, step.Count, out));
-    EXPECT_EQ(AsText(out), step.Bytes);
-    const bool inBlock = out.data() >= block.data() && out.data() < block.data() + block.size();
-    EXPECT_EQ(inBlock, step.InBlock);
   }
 }
 

@@ -57,6 +57,17 @@ TEST_F(CliTest, JsonModeOneObjectPerLine) {
                        Missing + "\", \"result\": \"E_NOTIMPL\", \"tip\": \"\"}\n");
 }
 
+TEST_F(CliTest, ListKindsNamesEveryServedExtension) {
+  // For the scripts: one extension a line, in the table's order, and
+  // nothing of it in the usage text.
+  std::string expected;
+  for (const auto &kind : ServedKinds) expected += std::string(kind.Extension) + "\n";
+  const auto r = RunPeekwell("--list-kinds");
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Out, expected);
+  EXPECT_EQ(RunPeekwell("--help").Out.find("list-kinds"), std::string::npos);
+}
+
 // A tag value of several parts, zero bytes apart, reaches both outputs whole
 // as the tag line shows it, "; " between the parts, and the rest of the tip
 // after it. (The tag line was how a zero byte got into a tip; the

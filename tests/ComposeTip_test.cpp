@@ -7,6 +7,7 @@
 
 #include "compose/Compose.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "tests/FileAttributeSource.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
@@ -14,37 +15,35 @@
 namespace peekwell {
 namespace {
 
-TEST(ExtensionOf, LastDotAfterTheLastSeparator) {
+TEST(ComposeTip, TheExtensionIsFromTheLastDotAfterTheLastSeparator) {
+  // Names as Windows paths (the separators are plain bytes of a Linux
+  // name): a text file's tip, or none.
+  test::TTempDir dir;
+  const std::string lines = "hello\r\n\r\n(Provided by Peekwell)";
   struct Case {
-    const char *Path;
-    const char *Extension;
+    const char *Name;
+    bool Served;
   } cases[] = {
-      {"C:\\Music\\Song.MP3", ".mp3"},
-      {"C:\\dir.d\\readme", ""},
-      {"notes.", "."},
-      {"archive.tar.txt", ".txt"},
-      {"song.mp3 ", ".mp3 "},
-      {"C:x.y:stream", ""},
-      {"", ""},
-      {"\\\\srv\\sh.are\\f", ""},
-      {"X.\xC0\xC9", ".\xE0\xE9"},
+      {"C:\\Notes\\Readme.TXT", true}, {"archive.tar.txt", true},
+      {"C:\\dir.txt\\readme", false},  {"C:x.txt:stream", false},
+      {"\\\\srv\\sh.txt\\f", false},   {"song.txt ", false},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.Path);
-    EXPECT_EQ(ExtensionOf(c.Path), c.Extension);
+    SCOPED_TRACE(c.Name);
+    const auto tip = ComposeTip(dir.Write(c.Name, "hello\n"));
+    EXPECT_TRUE(tip.Completed);
+    EXPECT_EQ(tip.Text, c.Served ? lines : "");
   }
 }
 
 TEST(ComposeTip, EveryKindIsDispatchedWhateverTheCaseOfItsExtension) {
-  // The sixteen extensions, listed here on their own: each fixture file of
-  // that kind, copied under an upper-case and a mixed-case name, gives the
-  // tip the fixture table expects.
-  const std::vector<std::string> extensions = {".mp3", ".wav", ".wma", ".ogg", ".ape", ".txt",
-                                               ".ini", ".bat", ".log", ".diz", ".que", ".bak",
-                                               ".lnk", ".exe", ".dll", ".ocx"};
+  // Every served extension: a fixture file of that kind, copied under an
+  // upper-case and a mixed-case name, gives the tip the fixture table
+  // expects.
   const auto rows = fixtures::LoadFixtureTable(test::SourceDir());
   test::TTempDir dir;
-  for (const auto &ext : extensions) {
+  for (const auto &kind : ServedKinds) {
+    const std::string ext(kind.Extension);
     SCOPED_TRACE(ext);
     const auto row = std::find_if(rows.begin(), rows.end(), [&](const fixtures::TFixture &f) {
       return std::filesystem::path(f.Path).extension() == ext;

@@ -56,7 +56,7 @@ inline TByteVec Id3v2Tag(const TId3v2Layout &s) {
   }
   PutZeros(frames, s.Padding);
   TByteVec tag = {'I', 'D', '3'};
-  PutU8(tag, s.Version);
+  PutU8(tag, static_cast<std::uint8_t>(s.Version));
   PutU8(tag, 0);  // revision
   PutU8(tag, s.Flags);
   PutSyncSafe(tag, s.Size.value_or(static_cast<std::uint32_t>(frames.size())));

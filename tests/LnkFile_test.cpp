@@ -7,15 +7,19 @@
 #include <functional>
 
 #include "tests/LnkBuilder.h"
+#include "tests/LnkDecoded.h"
 
 namespace peekwell::platform {
 namespace {
 
 using test::TByteVec;
 
+using test::DecodeLnk;
+using TLnkFile = test::TLnkDecoded;
+
 TLnkFile Parsed(const TByteVec &Bytes) {
   TLnkFile link;
-  EXPECT_TRUE(ParseLnkFile(Bytes, link));
+  EXPECT_TRUE(DecodeLnk(Bytes, link));
   return link;
 }
 
@@ -39,17 +43,15 @@ test::TLnk FullLink() {
 
 TEST(LnkFile, ReadsEveryPartOfAFullLink) {
   const auto link = Parsed(test::LnkFile(FullLink()));
-  EXPECT_EQ(link.IdListPath, "C:\\Tools\\app.exe");
-  EXPECT_EQ(link.LocalPath, "C:\\Tools\\app.exe");
   EXPECT_EQ(link.Description, "Runs the app");
   EXPECT_EQ(link.WorkingDir, "C:\\Work");
   EXPECT_EQ(link.Arguments, "--verbose");
   EXPECT_EQ(link.IconLocation, "C:\\Tools\\app.exe");
-  EXPECT_EQ(link.EnvironmentTarget, "%ProgramFiles%\\app.exe");
   EXPECT_EQ(link.IconIndex, 2);
   EXPECT_EQ(link.ShowCommand, 3u);
   EXPECT_EQ(link.HotKey, 0x0641);
-  EXPECT_EQ(LnkTargetPath(link, true), "C:\\Tools\\app.exe");
+  EXPECT_EQ(link.UncTargetPath, "C:\\Tools\\app.exe");
+  EXPECT_EQ(link.TargetPath, "C:\\Tools\\app.exe");
 }
 
 TEST(LnkFile, TargetPathSources) {
@@ -132,8 +134,8 @@ TEST(LnkFile, TargetPathSources) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
     const auto link = Parsed(test::LnkFile(c.Link));
-    EXPECT_EQ(LnkTargetPath(link, true), c.UncPriority);
-    EXPECT_EQ(LnkTargetPath(link, false), c.Plain);
+    EXPECT_EQ(link.UncTargetPath, c.UncPriority);
+    EXPECT_EQ(link.TargetPath, c.Plain);
   }
 }
 
@@ -157,7 +159,7 @@ TEST(LnkFile, LongNamesOfEveryExtensionVersion) {
                                                   .Type = c.Type,
                                                   .ExtensionVersion = c.Version,
                                                   .ExtensionSignature = c.Signature}})}));
-    EXPECT_EQ(link.IdListPath, c.Path);
+    EXPECT_EQ(link.TargetPath, c.Path);  // the ID list is the only target
   }
 }
 
@@ -178,7 +180,7 @@ TEST(LnkFile, ExtraDataMayEndWithoutTerminalBlock) {
   TByteVec blocks = test::OtherBlock(0xA0000003, 0x58);
   test::Put(blocks, test::EnvironmentBlock("%A%", u"%A%"));
   const auto link = Parsed(test::LnkFile({.ExtraData = blocks}));
-  EXPECT_EQ(link.EnvironmentTarget, "%A%");
+  EXPECT_EQ(link.TargetPath, "%A%");  // the environment block is the only target
 }
 
 // Every damaged form gives a failure and a cleared record.
@@ -186,11 +188,13 @@ TEST(LnkFile, DamagedLinksFail) {
   const TByteVec base = test::LnkFile(FullLink());
   const std::size_t idList = 76;             // IDListSize
   const std::size_t firstItem = idList + 2;  // first ItemIDSize
-  const std::size_t linkInfo = idList + 2 + (base[idList] | base[idList + 1] << 8);
-  const std::size_t strings = linkInfo + (base[linkInfo] | base[linkInfo + 1] << 8);
+  const std::size_t linkInfo =
+      idList + 2 + static_cast<std::size_t>(base[idList] | base[idList + 1] << 8);
+  const std::size_t strings =
+      linkInfo + static_cast<std::size_t>(base[linkInfo] | base[linkInfo + 1] << 8);
   const std::size_t extra = base.size() - 4 - 0x314;  // the environment block
   auto put32 = [](TByteVec &b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+    for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
   };
   auto put16 = [](TByteVec &b, std::size_t at, unsigned v) {
     b[at] = static_cast<std::uint8_t>(v);
@@ -206,7 +210,9 @@ TEST(LnkFile, DamagedLinksFail) {
       {"wrong class identifier", [](TByteVec &b) { b[4] ^= 1; }},
       {"ID list size past the end", [&](TByteVec &b) { put16(b, idList, 0xFFFF); }},
       {"ID list without its terminal ID",
-       [&](TByteVec &b) { put16(b, idList, (b[idList] | b[idList + 1] << 8) - 2); }},
+       [&](TByteVec &b) {
+         put16(b, idList, static_cast<unsigned>((b[idList] | b[idList + 1] << 8) - 2));
+       }},
       {"item size below 2", [&](TByteVec &b) { put16(b, firstItem, 1); }},
       {"item size past the list", [&](TByteVec &b) { put16(b, firstItem, 0x7FFF); }},
       {"link info size of 2 GiB", [&](TByteVec &b) { put32(b, linkInfo, 0x80000000u); }},
@@ -231,7 +237,7 @@ TEST(LnkFile, DamagedLinksFail) {
       {"extra block of 2 GiB", [&](TByteVec &b) { put32(b, extra, 0x80000000u); }},
       {"extra block between terminal and header size", [&](TByteVec &b) { put32(b, extra, 5); }},
       {"extra block size past the end", [&](TByteVec &b) { put32(b, extra, 0x316); }},
-      {"terminal block cut short", [](TByteVec &b) { b.resize(b.size() - 2); }},
+      {"terminal block cut short", [](TByteVec &b) { b.erase(b.end() - 2, b.end()); }},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -239,9 +245,9 @@ TEST(LnkFile, DamagedLinksFail) {
     c.Mutate(bytes);
     TLnkFile link;
     link.Arguments = "stale";
-    EXPECT_FALSE(ParseLnkFile(bytes, link));
+    EXPECT_FALSE(DecodeLnk(bytes, link));
     EXPECT_EQ(link.Arguments, "");
-    EXPECT_EQ(LnkTargetPath(link, true), "");
+    EXPECT_EQ(link.UncTargetPath, "");
   }
 }
 
@@ -252,7 +258,7 @@ TEST(LnkFile, EveryTruncationFailsButAtABlockBoundary) {
     SCOPED_TRACE(n);
     TLnkFile link;
     const bool boundary = n == extra || n == base.size() - 4;
-    EXPECT_EQ(ParseLnkFile(TBytes(base.data(), n), link), boundary);
+    EXPECT_EQ(DecodeLnk(TBytes(base.data(), n), link), boundary);
   }
 }
 
@@ -260,15 +266,15 @@ TEST(LnkFile, CountsFromTheFileAreCapped) {
   // More ID list items than any path has: refused, not walked.
   std::vector<TByteVec> items(600, TByteVec{0x00});
   TLnkFile link;
-  EXPECT_FALSE(ParseLnkFile(test::LnkFile({.IdList = test::IdList(items)}), link));
+  EXPECT_FALSE(DecodeLnk(test::LnkFile({.IdList = test::IdList(items)}), link));
   std::vector<TByteVec> fewer(100, TByteVec{0x00});
-  EXPECT_TRUE(ParseLnkFile(test::LnkFile({.IdList = test::IdList(fewer)}), link));
+  EXPECT_TRUE(DecodeLnk(test::LnkFile({.IdList = test::IdList(fewer)}), link));
   // A run of minimal extra blocks longer than the cap.
   TByteVec blocks;
   for (int i = 0; i < 65; ++i) test::Put(blocks, test::OtherBlock(0xA0000099, 0));
-  EXPECT_FALSE(ParseLnkFile(test::LnkFile({.ExtraData = blocks}), link));
+  EXPECT_FALSE(DecodeLnk(test::LnkFile({.ExtraData = blocks}), link));
   blocks.resize(8 * 64);
-  EXPECT_TRUE(ParseLnkFile(test::LnkFile({.ExtraData = blocks}), link));
+  EXPECT_TRUE(DecodeLnk(test::LnkFile({.ExtraData = blocks}), link));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/ByteSource.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
 // g++ 12 sees out-of-bounds copies in the builder's vector inserts once they

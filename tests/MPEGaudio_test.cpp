@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/FileCounters.h"
 #include "tests/Id3Builders.h"
 #include "tests/TestUtil.h"
 

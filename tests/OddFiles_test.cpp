@@ -9,16 +9,19 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "compose/Compose.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {
 namespace {
 
 struct TUnreadable {
-  const char *Extension;
+  std::string Extension;
   bool Completed;
   const char *Text;
 };
@@ -27,14 +30,23 @@ struct TUnreadable {
 constexpr const char *NoVersion =
     "Version information is not found in this file.\r\n\r\n(Provided by Peekwell)";
 constexpr const char *NoShortcut = "Could not extract shell link info...";
-constexpr TUnreadable Kinds[] = {
-    {".mp3", true, ""},         {".wav", true, ""},        {".wma", true, ""},
-    {".ogg", true, ""},         {".ape", true, ""},        {".txt", false, ""},
-    {".ini", false, ""},        {".bat", false, ""},       {".log", false, ""},
-    {".diz", false, ""},        {".que", false, ""},       {".bak", false, ""},
-    {".lnk", true, NoShortcut}, {".exe", true, NoVersion}, {".dll", true, NoVersion},
-    {".ocx", true, NoVersion},
-};
+// Every served kind, by its composer: a text preview fails, a shortcut
+// and a program say so, the audio kinds give nothing.
+const std::vector<TUnreadable> Kinds = [] {
+  std::vector<TUnreadable> kinds;
+  for (const auto &kind : ServedKinds) {
+    const std::string_view ext = kind.Extension;
+    if (kind.Composer == ComposeTextPreviewTip)
+      kinds.push_back({std::string(ext), false, ""});
+    else if (kind.Composer == ComposeShortcutTip)
+      kinds.push_back({std::string(ext), true, NoShortcut});
+    else if (kind.Composer == ComposeVersionTip)
+      kinds.push_back({std::string(ext), true, NoVersion});
+    else
+      kinds.push_back({std::string(ext), true, ""});
+  }
+  return kinds;
+}();
 
 void ExpectUnreadable(const std::string &Path, const TUnreadable &Kind) {
   const auto tip = ComposeTip(Path);
@@ -47,13 +59,13 @@ TEST(OddFiles, EachComposerEmptiesItsTextOrThrowsForAMissingFile) {
   // only the text preview reports the failure by throwing.
   test::TTempDir dir;
   for (const auto &k : Kinds) {
-    SCOPED_TRACE(k.Extension);
+    SCOPED_TRACE(std::string(k.Extension));
     const auto kind =
         std::find_if(ServedKinds.begin(), ServedKinds.end(),
                      [&](const TServedKind &s) { return s.Extension == k.Extension; });
     ASSERT_NE(kind, ServedKinds.end());
     std::string text = "stale";
-    const auto path = (dir.Path() / (std::string("missing") + k.Extension)).string();
+    const auto path = (dir.Path() / ("missing" + std::string(k.Extension))).string();
     if (k.Completed)
       EXPECT_NO_THROW(kind->Composer(path, text));
     else
@@ -65,8 +77,8 @@ TEST(OddFiles, EachComposerEmptiesItsTextOrThrowsForAMissingFile) {
 TEST(OddFiles, MissingDirectoryFifoSocket) {
   test::TTempDir dir;
   for (const auto &k : Kinds) {
-    SCOPED_TRACE(k.Extension);
-    const std::string ext = k.Extension;
+    SCOPED_TRACE(std::string(k.Extension));
+    const std::string ext(k.Extension);
     ExpectUnreadable((dir.Path() / ("missing" + ext)).string(), k);
 
     const auto folder = dir.Path() / ("folder" + ext);
@@ -92,7 +104,7 @@ TEST(OddFiles, MissingDirectoryFifoSocket) {
 TEST(OddFiles, NamesOutsideTheCodePageAndVeryLongPaths) {
   test::TTempDir dir;
   for (const auto &k : Kinds) {
-    SCOPED_TRACE(k.Extension);
+    SCOPED_TRACE(std::string(k.Extension));
     // A file whose name the code page cannot hold exists on disk, but the
     // ANSI name that reaches the composer has '?' in its place.
     dir.Write(std::string("\xE4\xB8\xAD") + k.Extension, "some bytes");

@@ -32,7 +32,8 @@ OggFileFields Stream(std::vector<std::string> Comments) {
 
 // The bit rate the reader derives for F: file bytes over seconds over 125.
 std::string AverageKbps(const OggFileFields &F, double Seconds) {
-  return std::to_string(static_cast<int>(std::nearbyint(test::OggFile(F).size() / Seconds / 125)));
+  return std::to_string(static_cast<int>(
+      std::nearbyint(static_cast<double>(test::OggFile(F).size()) / Seconds / 125)));
 }
 
 TEST(OggVorbisTip, Layouts) {

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "tests/OggVorbisBuilders.h"
 #include "tests/TestUtil.h"
 
@@ -73,7 +74,8 @@ TEST(OggVorbis, ReadsAWholeStream) {
   EXPECT_EQ(o.Comment(), "Quiet");
   EXPECT_EQ(o.Vendor(), f.Comments.Vendor);
   EXPECT_DOUBLE_EQ(o.Duration(), 10.0);
-  EXPECT_EQ(o.BitRate(), static_cast<std::uint16_t>(std::nearbyint(bytes.size() / 10.0 / 125)));
+  EXPECT_EQ(o.BitRate(), static_cast<std::uint16_t>(
+                             std::nearbyint(static_cast<double>(bytes.size()) / 10.0 / 125)));
   EXPECT_FALSE(o.Corrupted());
 }
 
@@ -290,14 +292,14 @@ TEST(DecodeComments, EndsQuietlyKeepingWhatWasRead) {
     ogg::TCommentTexts texts;
     TMemorySource source(data);
     ogg::DecodeComments(source, 100, texts);
-    EXPECT_EQ(texts[ogg::VendorText], "Vend");
-    EXPECT_EQ(texts[ogg::TitleText], c.Title);
-    EXPECT_EQ(texts[ogg::ArtistText], c.Artist);
+    EXPECT_EQ(texts[ogg::SlotVendor], "Vend");
+    EXPECT_EQ(texts[SlotTitle], c.Title);
+    EXPECT_EQ(texts[SlotArtist], c.Artist);
   }
   ogg::TCommentTexts texts;
   TMemorySource empty(TBytes{});
   ogg::DecodeComments(empty, 0, texts);
-  EXPECT_EQ(texts[ogg::VendorText], "");
+  EXPECT_EQ(texts[ogg::SlotVendor], "");
 }
 
 TEST(DecodeComments, StopsAtTheBoundOnTheHeaderSize) {
@@ -318,8 +320,8 @@ TEST(DecodeComments, StopsAtTheBoundOnTheHeaderSize) {
     ogg::TCommentTexts texts;
     TMemorySource source(data);
     ogg::DecodeComments(source, 0, texts);
-    EXPECT_EQ(texts[ogg::TitleText], "long" + std::string(250 - 10, 'x'));
-    EXPECT_EQ(texts[ogg::ArtistText], past == 0 ? "y" : "");
+    EXPECT_EQ(texts[SlotTitle], "long" + std::string(250 - 10, 'x'));
+    EXPECT_EQ(texts[SlotArtist], past == 0 ? "y" : "");
   }
 }
 
@@ -537,7 +539,8 @@ TEST(FindCommentHeader, WindowRules) {
   auto window = [](std::size_t Size, std::size_t At) {
     TByteVec w(Size, 0);
     if (At != std::string::npos)
-      for (std::size_t i = 0; i < 7 && At + i < Size; ++i) w[At + i] = "\x03vorbis"[i];
+      for (std::size_t i = 0; i < 7 && At + i < Size; ++i)
+        w[At + i] = static_cast<std::uint8_t>("\x03vorbis"[i]);
     return w;
   };
   EXPECT_EQ(ogg::FindCommentHeader(window(250, 0)), 7u);
@@ -827,7 +830,8 @@ TEST(OggVorbis, RealFiles) {
     EXPECT_EQ(o.ID3v2Tag().TagSize(), c.TagSize);
     EXPECT_EQ(o.Title(), c.Title);
     EXPECT_NEAR(o.Duration(), c.Duration, 1e-9);
-    const auto bytes = static_cast<double>(std::filesystem::file_size(path)) - c.TagSize;
+    const auto bytes =
+        static_cast<double>(std::filesystem::file_size(path)) - static_cast<double>(c.TagSize);
     EXPECT_EQ(o.BitRate(), static_cast<std::uint16_t>(
                                c.Duration > 0 ? std::nearbyint(bytes / c.Duration / 125) : 0));
     EXPECT_EQ(o.Corrupted(), c.SampleRate == 0);

@@ -161,7 +161,7 @@ inline void SetU16(TByteVec &B, std::size_t At, unsigned V) {
   B[At + 1] = static_cast<std::uint8_t>(V >> 8);
 }
 inline void SetU32(TByteVec &B, std::size_t At, std::uint32_t V) {
-  for (int i = 0; i < 4; ++i) B[At + i] = static_cast<std::uint8_t>(V >> (8 * i));
+  for (std::size_t i = 0; i < 4; ++i) B[At + i] = static_cast<std::uint8_t>(V >> (8 * i));
 }
 
 inline TPeImage PeWithResource(const TByteVec &Resource, const TPeLayout &S = {}) {

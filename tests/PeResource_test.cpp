@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "platform/VersionInfo.h"
 #include "tests/PeBuilder.h"
 

@@ -10,6 +10,7 @@
 
 #include "compose/Compose.h"
 #include "platform/CodePage.h"
+#include "platform/FileCounters.h"
 #include "platform/Unicode.h"
 #include "shellext/PeekwellFactory.h"
 #include "shellext/PeekwellRegistration.h"

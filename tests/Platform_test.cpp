@@ -4,10 +4,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <thread>
 #include <tuple>
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "platform/Unicode.h"
 #include "platform/linux/MemoryFile.h"
 #include "tests/TestUtil.h"
@@ -37,16 +39,17 @@ TEST(CodePage, EveryByteConvertsWhereverItStands) {
   // byte must give the same unit at every offset and in texts of every
   // length around those steps.
   std::u16string single(256, u'\0');
-  for (int b = 1; b < 256; ++b) single[b] = AnsiToWide(std::string(1, static_cast<char>(b)))[0];
+  for (std::size_t b = 1; b < 256; ++b)
+    single[b] = AnsiToWide(std::string(1, static_cast<char>(b)))[0];
   for (std::size_t length = 1; length <= 48; ++length) {
     for (std::size_t at = 0; at < length; ++at) {
-      for (const int b : {0x41, 0x7F, 0x80, 0x85, 0x8D, 0x9F, 0xA0, 0xE9, 0xFF}) {
+      for (const std::size_t b : {0x41u, 0x7Fu, 0x80u, 0x85u, 0x8Du, 0x9Fu, 0xA0u, 0xE9u, 0xFFu}) {
         std::string text(length, 'x');
         text[at] = static_cast<char>(b);
-        text[length - 1 - at] = static_cast<char>(b ^ 0x01);
+        text[length - 1 - at] = static_cast<char>(b ^ 0x01u);
         std::u16string expected(length, u'x');
         expected[at] = single[b];
-        expected[length - 1 - at] = single[b ^ 0x01];
+        expected[length - 1 - at] = single[b ^ 0x01u];
         std::u16string out(length + 1, u'#');
         ASSERT_EQ(AnsiToWideInto(text, std::span(out).first(length)), length);
         ASSERT_EQ(out.substr(0, length), expected) << "length " << length << " at " << at;
@@ -167,10 +170,24 @@ TEST(File, OpenFailureSaysWhy) {
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Path.Ansi());
     EXPECT_EQ(OpenFailure(c.Path), c.Why);
+    // An open keeps its outcome, and a failure its reason, for this thread.
+    ForgetLastOpen();
+    EXPECT_EQ(LastOpenOutcome(), TOpenOutcome::NotTried);
+    EXPECT_EQ(TFile().Open(c.Path), c.Why.empty());
+    EXPECT_EQ(LastOpenOutcome(), c.Why.empty() ? TOpenOutcome::Opened : TOpenOutcome::Failed);
+    EXPECT_EQ(LastOpenFailure(c.Path), c.Why);
   }
+  // Asking why opens nothing, and leaves the last outcome as it was.
+  ResetFileCounters();
+  OpenFailure((dir.Path() / "missing.txt").string());
+  EXPECT_EQ(FileCounters().Opens, 0u);
+  EXPECT_EQ(LastOpenOutcome(), TOpenOutcome::Failed);
+  EXPECT_EQ(LastOpenFailure(file), "No such file or directory");
   ResetFileCounters();
   OpenFailure(file);
   EXPECT_EQ(FileCounters().Opens, 0u);
+  // Another thread's opens are its own.
+  std::thread([] { EXPECT_EQ(LastOpenOutcome(), TOpenOutcome::NotTried); }).join();
 }
 
 TEST(File, CountsOpensAndReads) {

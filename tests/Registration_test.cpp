@@ -340,6 +340,127 @@ TEST(Registration, BothArchitecturesShareTheHandlerKeysUntilTheLastIsUnregistere
   }
 }
 
+// Another program's handler: recorded when registration takes its key over,
+// given back on unregistration; a key another class has taken since stays
+// as it is. Steps run in order on a 64-bit system's two views.
+TEST(Registration, OtherProgramsHandlersAreRecordedAndGivenBack) {
+  constexpr const char *Foreign = "{11111111-2222-3333-4444-555555555555}";
+  constexpr const char *Later = "{66666666-7777-8888-9999-AAAAAAAAAAAA}";
+  enum TStep { Reg64, Reg86, Unreg64, Unreg86, ForeignTakesMp3, ForeignTakesLnk };
+  struct Case {
+    const char *Name;
+    const char *Mp3Before;  // the .mp3 handler before the first step; null: none
+    std::vector<TStep> Steps;
+    std::string Mp3After;  // the .mp3 handler's value at the end
+    std::string LnkAfter;
+  };
+  const std::string ours = std::string(ClassKey) + '\0';
+  const std::string shell = std::string(ShellLinkClass) + '\0';
+  const Case cases[] = {
+      {"foreign before, given back", Foreign, {Reg64, Unreg64}, std::string(Foreign) + '\0', shell},
+      {"none before, deleted", nullptr, {Reg64, Unreg64}, "(none)", shell},
+      {"taken after registration, left",
+       nullptr,
+       {Reg64, ForeignTakesMp3, Unreg64},
+       std::string(Later) + '\0',
+       shell},
+      {"foreign before and another after, the later stays",
+       Foreign,
+       {Reg64, ForeignTakesMp3, Unreg64},
+       std::string(Later) + '\0',
+       shell},
+      {"registered twice, the first record kept",
+       Foreign,
+       {Reg64, Reg64, Unreg64},
+       std::string(Foreign) + '\0',
+       shell},
+      {"both views, x64 out first",
+       Foreign,
+       {Reg64, Reg86, Unreg64, Unreg86},
+       std::string(Foreign) + '\0',
+       shell},
+      {"both views, x86 out first",
+       Foreign,
+       {Reg64, Reg86, Unreg86, Unreg64},
+       std::string(Foreign) + '\0',
+       shell},
+      {"x86 registered first",
+       Foreign,
+       {Reg86, Reg64, Unreg86, Unreg64},
+       std::string(Foreign) + '\0',
+       shell},
+      {"both views, still one registered", Foreign, {Reg64, Reg86, Unreg64}, ours, ours},
+      {"shortcuts taken by another class, left",
+       nullptr,
+       {Reg64, ForeignTakesLnk, Unreg64},
+       "(none)",
+       std::string(Later) + '\0'},
+  };
+  const TRegistrationHost host86{u"C:\\PROGRA~1\\Peekwell\\x86\\Peekwell.dll", {2, 10}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemoryRegistry view64;
+    TMemoryRegistry view86(view64);
+    if (c.Mp3Before) {
+      ASSERT_TRUE(view64.SetValue(TRegistryRoot::ClassesRoot, Handler(".mp3"), "",
+                                  platform::TRegistryType::String,
+                                  platform::StringValueData(c.Mp3Before)));
+    }
+    for (const TStep step : c.Steps) {
+      switch (step) {
+        case Reg64:
+        case Unreg64:
+          ASSERT_EQ(UpdateRegistry(step == Reg64, view64, Host), S_OK);
+          break;
+        case Reg86:
+        case Unreg86:
+          ASSERT_EQ(UpdateRegistry(step == Reg86, view86, host86), S_OK);
+          break;
+        case ForeignTakesMp3:
+        case ForeignTakesLnk:
+          ASSERT_TRUE(view64.SetValue(
+              TRegistryRoot::ClassesRoot, Handler(step == ForeignTakesMp3 ? ".mp3" : ".lnk"), "",
+              platform::TRegistryType::String, platform::StringValueData(Later)));
+          break;
+      }
+      // While registered, the record holds the class found before, and only that.
+      if (step == Reg64 || step == Reg86) {
+        TMemoryRegistry &view = step == Reg64 ? view64 : view86;
+        const auto recorded =
+            view.QueryValue(TRegistryRoot::LocalMachine, "SOFTWARE\\Peekwell", Handler(".mp3"));
+        if (c.Mp3Before && (step == c.Steps.front() || recorded)) {
+          EXPECT_EQ(recorded ? std::string(recorded->Data.begin(), recorded->Data.end()) : "",
+                    std::string(c.Mp3Before) + '\0');
+        }
+        EXPECT_FALSE(
+            view.QueryValue(TRegistryRoot::LocalMachine, "SOFTWARE\\Peekwell", Handler(".lnk")));
+      }
+    }
+    EXPECT_EQ(Default(view64, Handler(".mp3")), c.Mp3After);
+    EXPECT_EQ(Default(view64, Handler(".lnk")), c.LnkAfter);
+    EXPECT_EQ(Default(view64, Handler(".txt")), c.LnkAfter == ours ? ours : "(none)");
+    // The last one out leaves no record behind.
+    if (c.LnkAfter != ours) {
+      EXPECT_FALSE(view64.KeyExists(TRegistryRoot::LocalMachine, "SOFTWARE\\Peekwell"));
+      EXPECT_FALSE(view86.KeyExists(TRegistryRoot::LocalMachine, "SOFTWARE\\Peekwell"));
+    }
+  }
+}
+
+TEST(Registration, AHandlerThatCannotBeRecordedIsNotOverwritten) {
+  TMemoryRegistry registry;
+  ASSERT_TRUE(registry.SetValue(
+      TRegistryRoot::ClassesRoot, Handler(".ogg"), "", platform::TRegistryType::String,
+      platform::StringValueData("{ABCDEF00-0000-0000-0000-000000000000}")));
+  registry.RefuseWhen([](const TMemoryRegistry::TRecord &r) {
+    return r.Operation == TOp::SetValue && r.Key == "SOFTWARE\\Peekwell";
+  });
+  EXPECT_EQ(UpdateRegistry(true, registry, Host), E_FAIL);
+  EXPECT_EQ(Default(registry, Handler(".ogg")),
+            std::string("{ABCDEF00-0000-0000-0000-000000000000}") + '\0');
+  EXPECT_EQ(Default(registry, Handler(".wma")), std::string(ClassKey) + '\0');
+}
+
 TEST(Registration, OnASystemWithOneViewThereIsNoOtherLibraryToWaitFor) {
   TMemoryRegistry registry;
   EXPECT_EQ(registry.OtherView(), nullptr);

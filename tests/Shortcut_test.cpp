@@ -9,10 +9,16 @@
 
 #include "compose/Compose.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "platform/ShellLink.h"
 #include "tests/LnkBuilder.h"
 
 namespace peekwell {
+
+// A text compared with the expected one, and shown when they differ.
+bool operator==(const TShellText &Text, std::string_view Other) { return Text.View() == Other; }
+void PrintTo(const TShellText &Text, std::ostream *Out) { *Out << '"' << Text.View() << '"'; }
+
 namespace {
 
 using test::TByteVec;
@@ -47,8 +53,9 @@ TEST(PathParts, FileNameAndFolder) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Path);
-    EXPECT_EQ(PathFileNamePart(c.Path), c.FileName);
-    EXPECT_EQ(PathFolderPart(c.Path), c.Folder);
+    const TPathParts parts = SplitPath(c.Path);
+    EXPECT_EQ(parts.FileName, c.FileName);
+    EXPECT_EQ(parts.Folder, c.Folder);
   }
 }
 

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "compose/Compose.h"
 #include "tests/TestUtil.h"
 
@@ -80,8 +84,7 @@ TEST(TextPreview, Rules) {
     std::string text = "stale";
     ComposeTextPreviewTip(path, text);
     EXPECT_EQ(text, c.Tip);
-    // Read from memory, the same bytes give the same lines (the file's read
-    // lands in the head itself, the memory's is copied into it).
+    // Read from memory, the same bytes give the same lines.
     TTextPreview fromFile, fromMemory;
     ASSERT_TRUE(fromFile.Analyze(path));
     TMemorySource memory(AsBytes(c.Content));
@@ -131,7 +134,19 @@ TEST(TextPreview, MarkedTextEndsWithTheRead) {
   EXPECT_EQ(text, "ab\xE9\r\n\r\n" + Footer);
 }
 
-TEST(PreviewLinesOf, LinesFromBytes) {
+// The lines the reader finds in Head, read from memory, each with its
+// ellipsis when it was cut.
+std::vector<std::string> LinesOf(std::string_view Head) {
+  TMemorySource source(AsBytes(Head));
+  TTextPreview preview;
+  EXPECT_TRUE(preview.Analyze(source));
+  std::vector<std::string> lines;
+  for (const auto &line : preview.Lines())
+    lines.push_back(std::string(line.Text) + (line.Cut ? "\x85" : ""));
+  return lines;
+}
+
+TEST(TextPreview, LinesFromBytes) {
   struct Case {
     const char *Name;
     std::string Head;
@@ -145,13 +160,13 @@ TEST(PreviewLinesOf, LinesFromBytes) {
       {"blank lines are dropped, others kept as they stand", "\n  x \n\n", {"  x "}},
       {"seven lines at most", "1\n2\n3\n4\n5\n6\n7\n8", {"1", "2", "3", "4", "5", "6", "7"}},
       {"a trimmed length of 50 stays whole",
-       Repeat(' ', 1) + Repeat('x', 50) + " ",
-       {Repeat(' ', 1) + Repeat('x', 50) + " "}},
+       " xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx ",
+       {" xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx "}},
       {"51 is cut to 49 bytes and the ellipsis", Repeat('x', 51), {Repeat('x', 49) + "\x85"}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(PreviewLinesOf(c.Head), c.Lines);
+    EXPECT_EQ(LinesOf(c.Head), c.Lines);
   }
 }
 

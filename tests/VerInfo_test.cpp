@@ -159,7 +159,8 @@ TEST(VerInfo, EveryPredefinedKey) {
   }
   const TkyrFileVersionInfo info(Write(dir, layout));
   for (std::int32_t i = 1; i <= 12; ++i)
-    EXPECT_EQ(info.PredefinedValue(i), std::string("=") + PredefinedKeys[i - 1]);
+    EXPECT_EQ(info.PredefinedValue(i),
+              std::string("=") + PredefinedKeys[static_cast<std::size_t>(i - 1)]);
 }
 
 TEST(VerInfo, FileFlagsAreTheFlagsUnderTheMask) {

@@ -7,10 +7,15 @@
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "tests/AsfWriter.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {
+
+// A stored text compared with the expected units.
+bool operator==(const TWmaText &Text, std::u16string_view Other) { return Text.View() == Other; }
+
 namespace {
 
 using namespace std::string_literals;
@@ -52,7 +57,7 @@ TEST(WMAfile, ReadsEveryField) {
   EXPECT_EQ(w.FileSize(), static_cast<std::int64_t>(bytes.size()));
   EXPECT_EQ(w.ChannelModeID(), 1);
   EXPECT_EQ(w.SampleRate(), 22050);
-  EXPECT_DOUBLE_EQ(w.Duration(), bytes.size() * 8.0 / 64000);
+  EXPECT_DOUBLE_EQ(w.Duration(), static_cast<double>(bytes.size()) * 8.0 / 64000);
   EXPECT_EQ(w.BitRate(), 64);
   EXPECT_EQ(w.Title(), u"Song");
   EXPECT_EQ(w.Artist(), u"Band");
@@ -89,7 +94,7 @@ TEST(WMAfile, TextFields) {
   const std::u16string long300(300, u'x');
   // A Content Description whose title length (200 bytes) runs past its end.
   TByteVec shortBody;
-  for (const unsigned length : {200, 0, 0, 0, 0}) test::PutU16LE(shortBody, length);
+  for (const unsigned length : {200u, 0u, 0u, 0u, 0u}) test::PutU16LE(shortBody, length);
   test::Put(shortBody, Utf16(u"CD"));
   const auto pastItsEnd = Object(ContentDescriptionId, shortBody);
   struct Case {
@@ -212,15 +217,15 @@ TEST(WMAfile, TextFields) {
 // A field's text as the tip shows it, and in UTF-16.
 std::string AnsiOf(const TWMAfile &W, std::size_t Field) {
   switch (Field) {
-    case wmafield::Title:
+    case SlotTitle:
       return W.Tag().Title;
-    case wmafield::Artist:
+    case SlotArtist:
       return W.Tag().Artist;
-    case wmafield::Album:
+    case SlotAlbum:
       return W.Tag().Album;
-    case wmafield::Year:
+    case SlotYear:
       return W.Tag().Year;
-    case wmafield::Genre:
+    case SlotGenre:
       return W.Tag().Genre;
     default:
       return W.Tag().Comment;
@@ -228,15 +233,15 @@ std::string AnsiOf(const TWMAfile &W, std::size_t Field) {
 }
 const std::u16string &WideOf(const TWMAfile &W, std::size_t Field) {
   switch (Field) {
-    case wmafield::Title:
+    case SlotTitle:
       return W.Title();
-    case wmafield::Artist:
+    case SlotArtist:
       return W.Artist();
-    case wmafield::Album:
+    case SlotAlbum:
       return W.Album();
-    case wmafield::Year:
+    case SlotYear:
       return W.Year();
-    case wmafield::Genre:
+    case SlotGenre:
       return W.Genre();
     default:
       return W.Comment();
@@ -265,28 +270,27 @@ TEST(WMAfile, UnitsAndEnds) {
     std::string Ansi;
   } cases[] = {
       {"units with an ASCII low byte are no ASCII", ContentDescription({.Title = u"\u0141\u0165x"}),
-       wmafield::Title, "??x"},
+       SlotTitle, "??x"},
       {"a unit with a blank low byte is no blank", ContentDescription({.Title = u"\u0120A\u0120"}),
-       wmafield::Title, "?A?"},
+       SlotTitle, "?A?"},
       {"units 0x80 to 0x9F", ContentDescription({.Title = u"\u0080\u0081\u008D\u009D\u009F\u0178"}),
-       wmafield::Title, "?\x81\x8D\x9D?\x9F"},
+       SlotTitle, "?\x81\x8D\x9D?\x9F"},
       {"blanks around letters of the code page",
-       ContentDescription({.Description = u" \u00E9t\u00E9\t\u20AC\r\n"}), wmafield::Comment,
+       ContentDescription({.Description = u" \u00E9t\u00E9\t\u20AC\r\n"}), SlotComment,
        "\xE9t\xE9\t\x80"},
       {"blanks around letters the code page lacks",
-       ContentDescription({.Author = u"\t\u4E2D \u6587 "}), wmafield::Artist, "? ?"},
-      {"zero units around and inside", ContentDescription({.Title = u"\0\0A\0B\0"s}),
-       wmafield::Title, "A\0B"s},
-      {"a value of odd length", genreValue(oddValue), wmafield::Genre, "Jazz"},
-      {"a value of one byte", genreValue({'x'}), wmafield::Genre, ""},
-      {"a name with an ASCII low byte", genreNamed(u"WM/Genr\u0165"), wmafield::Genre, ""},
-      {"a name with a blank low byte", genreNamed(u"WM/Genre\u0120"), wmafield::Genre, ""},
-      {"a name with a zero unit inside", genreNamed(u"WM/Genre\0x"s), wmafield::Genre, ""},
-      {"a name between zero units", genreNamed(u"\0 WM/Genre\0\0"s), wmafield::Genre, "G"},
-      {"a name of letters the code page has", genreNamed(u"WM/G\u00E9nre"), wmafield::Genre, ""},
-      {"a value running past its object: the ones before it stay", pastTheEnd, wmafield::Genre,
-       "Kept"},
-      {"a value running past its object is left out", pastTheEnd, wmafield::Year, ""},
+       ContentDescription({.Author = u"\t\u4E2D \u6587 "}), SlotArtist, "? ?"},
+      {"zero units around and inside", ContentDescription({.Title = u"\0\0A\0B\0"s}), SlotTitle,
+       "A\0B"s},
+      {"a value of odd length", genreValue(oddValue), SlotGenre, "Jazz"},
+      {"a value of one byte", genreValue({'x'}), SlotGenre, ""},
+      {"a name with an ASCII low byte", genreNamed(u"WM/Genr\u0165"), SlotGenre, ""},
+      {"a name with a blank low byte", genreNamed(u"WM/Genre\u0120"), SlotGenre, ""},
+      {"a name with a zero unit inside", genreNamed(u"WM/Genre\0x"s), SlotGenre, ""},
+      {"a name between zero units", genreNamed(u"\0 WM/Genre\0\0"s), SlotGenre, "G"},
+      {"a name of letters the code page has", genreNamed(u"WM/G\u00E9nre"), SlotGenre, ""},
+      {"a value running past its object: the ones before it stay", pastTheEnd, SlotGenre, "Kept"},
+      {"a value running past its object is left out", pastTheEnd, SlotYear, ""},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
@@ -311,8 +315,8 @@ TEST(WMAfile, TrackNumber) {
     std::int32_t Track;
   } cases[] = {
       {{Text(u"WM/TRACK", u"7")}, 7},       {{Text(u"WM/Track", u"7/12")}, 0},  // no "/" rule
-      {{Text(u"WM/Track", u" 12 ")}, 12},   {{Text(u"WM/Track", u"300")}, 300},
-      {{Text(u"WM/Track", u"$1F")}, 31},    {{Text(u"WM/Track", u"-3")}, -3},
+      {{Text(u"WM/Track", u" 12 ")}, 12},   {{Text(u"WM/Track", u"300")}, 44},
+      {{Text(u"WM/Track", u"$1F")}, 31},    {{Text(u"WM/Track", u"-3")}, 253},
       {{Text(u"WM/Track", u"seven")}, 0},   {{Text(u"WM/Track", u"")}, 0},
       {{Text(u"WM/TrackNumber", u"5")}, 0},  // only the exact name
       {{Dword(u"WM/Track", 9)}, 0},
@@ -447,7 +451,9 @@ TEST(WMAfile, MalformedFiles) {
   const auto base = [] { return Audio({ContentDescription({.Title = u"T"}), OtherObject()}); };
   const auto good = File(base());
   const auto headerSize = Header(base()).size();
-  const auto cut = [&](std::size_t n) { return TByteVec(good.begin(), good.begin() + n); };
+  const auto cut = [&](std::size_t n) {
+    return TByteVec(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(n));
+  };
   const auto withChildSize = [&](std::uint64_t Size) {
     auto h = base();
     h.Objects.push_back(Object(CodecListId, TByteVec(16, 0), Size));
@@ -590,29 +596,23 @@ TEST(WMAfile, LeavesTheFileAsItWas) {
 }
 
 // The decoders on memory.
-TEST(WMAfile, StringRead) {
+TEST(WMAfile, StoredText) {
+  // The units of an ASF string of Length bytes: an odd last byte and the
+  // units past 250 are left out.
   struct Case {
     std::size_t Length;
-    std::size_t Available;
-    std::size_t Units;     // code units returned
-    std::size_t Consumed;  // bytes the reader moved on; 0 with Ok() false
+    std::size_t Units;  // code units kept
   } cases[] = {
-      {0, 0, 0, 0},         {1, 1, 0, 1},         {2, 2, 1, 2},         {3, 3, 1, 3},
-      {500, 500, 250, 500}, {501, 501, 250, 501}, {600, 600, 250, 600}, {65535, 65535, 250, 65535},
-      {4, 3, 0, 0},      // cut short
-      {600, 599, 0, 0},  // cut in the skipped part
+      {0, 0}, {1, 0}, {2, 1}, {3, 1}, {500, 250}, {501, 250}, {600, 250}, {65535, 250},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Length << " of " << c.Available);
+    SCOPED_TRACE(c.Length);
     TByteVec data;
-    for (std::size_t i = 0; i < c.Available; ++i) data.push_back(static_cast<std::uint8_t>(i % 7));
-    TByteReader r(data);
-    const auto s = wma::ReadString(r, c.Length);
+    for (std::size_t i = 0; i < c.Length; ++i) data.push_back(static_cast<std::uint8_t>(i % 7));
+    TWmaText text;
+    text.Assign(data);
+    const auto s = text.View();
     EXPECT_EQ(s.size(), c.Units);
-    EXPECT_EQ(r.Ok(), c.Consumed == c.Length);
-    if (r.Ok()) {
-      EXPECT_EQ(r.Position(), c.Consumed);
-    }
     for (std::size_t i = 0; i < s.size(); ++i)
       ASSERT_EQ(s[i], static_cast<char16_t>((2 * i) % 7 | ((2 * i + 1) % 7) << 8));
   }
@@ -629,10 +629,10 @@ TEST(WMAfile, WalkOnMemory) {
   EXPECT_EQ(data.Channels, 2);
   EXPECT_EQ(data.SampleRate, 44100);
   EXPECT_EQ(data.ByteRate, 16000);
-  EXPECT_EQ(data.Tag[wmafield::Title], u"T"s + u'\0');  // the zero unit goes later
-  EXPECT_EQ(data.Tag[wmafield::Comment], u"D"s + u'\0');
-  EXPECT_EQ(data.Tag[wmafield::Year], u"1990"s + u'\0');
-  EXPECT_EQ(data.Tag[wmafield::Album], u"");
+  EXPECT_EQ(data.Tag[SlotTitle], u"T"s + u'\0');  // the zero unit goes later
+  EXPECT_EQ(data.Tag[SlotComment], u"D"s + u'\0');
+  EXPECT_EQ(data.Tag[SlotYear], u"1990"s + u'\0');
+  EXPECT_EQ(data.Tag[SlotAlbum], u"");
 
   FileData cutData;
   const TByteVec cutBytes(bytes.begin(), bytes.begin() + 120);
@@ -666,7 +666,7 @@ TEST(WMAfile, FfmpegFiles) {
     EXPECT_EQ(w.ChannelModeID(), c.Channels);
     EXPECT_EQ(w.BitRate(), c.BitRate);
     EXPECT_EQ(w.FileSize(), static_cast<std::int64_t>(std::filesystem::file_size(path)));
-    EXPECT_DOUBLE_EQ(w.Duration(), w.FileSize() * 8.0 / (c.BitRate * 1000));
+    EXPECT_DOUBLE_EQ(w.Duration(), static_cast<double>(w.FileSize()) * 8.0 / (c.BitRate * 1000));
     EXPECT_EQ(w.Title(), c.Title);
     EXPECT_EQ(w.Artist(), c.Artist);
     EXPECT_EQ(w.Album(), c.Album);

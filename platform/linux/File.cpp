@@ -106,6 +106,11 @@ int OpenRegular(const TFilePath &Path, std::int64_t &Size, int &Error) {
   return fd;
 }
 
+// Why an open failed, as the C library words it.
+std::string Worded(int Error) {
+  return Error == NotRegular ? "Not a regular file" : std::strerror(Error);
+}
+
 // Whether Path names this thread's memory file, in both its forms (a memory
 // file's path is plain ASCII, so its native form, when it has one, is the same).
 bool IsMemoryFile(const TFilePath &Path) {
@@ -123,15 +128,20 @@ bool TFile::Open(const TFilePath &Path) {
     FHandle = MemoryHandle;
     FSize = static_cast<std::int64_t>(CurrentMemoryFile->Data().size());
     ++MutableFileCounters().Opens;
+    NoteOpen(0);
     return true;
   }
   std::int64_t size = -1;
   int error = 0;
   const int fd = OpenRegular(Path, size, error);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    NoteOpen(error);
+    return false;
+  }
   FHandle = fd;
   FSize = size;
   ++MutableFileCounters().Opens;
+  NoteOpen(0);
   return true;
 }
 
@@ -144,13 +154,16 @@ std::string OpenFailure(const TFilePath &Path) {
     ::close(fd);
     return {};
   }
-  return error == NotRegular ? "Not a regular file" : std::strerror(error);
+  return Worded(error);
+}
+
+std::string LastOpenFailure(const TFilePath & /*Path*/) {
+  if (LastOpenOutcome() != TOpenOutcome::Failed) return {};
+  return Worded(static_cast<int>(LastOpenError()));
 }
 
 // Linux files have no attributes of the kind: none is a placeholder.
 std::uint32_t SystemFileAttributes(const TFilePath &) { return 0; }
-
-bool TFile::IsOpen() const { return FHandle >= 0; }
 
 void TFile::Close() {
   if (FHandle >= 0) {

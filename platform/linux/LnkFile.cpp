@@ -92,7 +92,8 @@ bool Equal(TBytes Data, const std::array<std::uint8_t, 16> &Id) {
 TBytes UpToZero(TBytes Bytes) {
   const void *zero = Bytes.empty() ? nullptr : std::memchr(Bytes.data(), 0, Bytes.size());
   return zero == nullptr ? Bytes
-                         : Bytes.first(static_cast<const std::uint8_t *>(zero) - Bytes.data());
+                         : Bytes.first(static_cast<std::size_t>(
+                               static_cast<const std::uint8_t *>(zero) - Bytes.data()));
 }
 
 // UTF-16LE units up to their first zero unit.
@@ -163,7 +164,7 @@ class TTextOut {
       unsigned seen = 0;
       for (std::size_t i = 0; i < fit; ++i) {
         to[i] = static_cast<char>(from[2 * i]);
-        seen |= from[2 * i] | from[2 * i + 1] << 8;
+        seen |= static_cast<unsigned>(from[2 * i] | from[2 * i + 1] << 8);
       }
       if (seen >= 0x80)
         for (std::size_t i = 0; i < fit; ++i)
@@ -184,17 +185,6 @@ class TTextOut {
   std::size_t FLength = 0;
   char FLast = 0;
 };
-
-// A text decoded whole into a string.
-template <typename TPut>
-std::string Decoded(TPut Put) {
-  TTextOut count({});
-  Put(count);
-  std::string text(count.Length(), '\0');
-  TTextOut out(text);
-  Put(out);
-  return text;
-}
 
 // ---- Link target ID list ------------------------------------------------
 
@@ -481,38 +471,6 @@ std::size_t LnkIconLocationInto(const TLnkParts &Link, std::span<char> Buffer) {
   TTextOut out(Buffer);
   PutIconLocation(Link, out);
   return out.Length();
-}
-
-bool ParseLnkFile(TBytes Data, TLnkFile &Link) {
-  Link = TLnkFile{};
-  TLnkParts parts;
-  if (!ParseLnkParts(Data, parts)) return false;
-  try {
-    auto text = [](const TLnkText &Text) { return Decoded([&](TTextOut &Out) { Out.Put(Text); }); };
-    Link.LinkFlags = parts.LinkFlags;
-    Link.IconIndex = parts.IconIndex;
-    Link.ShowCommand = parts.ShowCommand;
-    Link.HotKey = parts.HotKey;
-    Link.IdListPath = Decoded([&](TTextOut &Out) { PutIdListPath(parts.IdList, Out); });
-    Link.LocalPath = Decoded([&](TTextOut &Out) { PutLocalPath(parts, Out); });
-    Link.Description = text(parts.Description);
-    Link.RelativePath = text(parts.RelativePath);
-    Link.WorkingDir = text(parts.WorkingDir);
-    Link.Arguments = text(parts.Arguments);
-    Link.IconLocation = text(parts.IconLocation);
-    Link.EnvironmentTarget = text(EnvironmentTarget(parts.EnvironmentBlock));
-    Link.IconEnvironmentTarget = text(EnvironmentTarget(parts.IconEnvironmentBlock));
-    Link.TargetPath = Decoded([&](TTextOut &Out) { PutTargetPath(parts, false, Out); });
-    Link.UncTargetPath = Decoded([&](TTextOut &Out) { PutTargetPath(parts, true, Out); });
-    return true;
-  } catch (...) {
-    Link = TLnkFile{};
-    return false;
-  }
-}
-
-const std::string &LnkTargetPath(const TLnkFile &Link, bool UncPriority) {
-  return UncPriority ? Link.UncTargetPath : Link.TargetPath;
 }
 
 }  // namespace peekwell::platform

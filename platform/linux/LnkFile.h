@@ -81,38 +81,4 @@ std::size_t LnkTextInto(const TLnkText &Text, std::span<char> Buffer);
 std::size_t LnkTargetPathInto(const TLnkParts &Link, bool UncPriority, std::span<char> Buffer);
 std::size_t LnkIconLocationInto(const TLnkParts &Link, std::span<char> Buffer);
 
-// Every text of a link, decoded.
-struct TLnkFile {
-  std::uint32_t LinkFlags = 0;
-  std::int32_t IconIndex = 0;
-  std::uint32_t ShowCommand = 0;
-  std::uint16_t HotKey = 0;
-  // The target as the ID list names it: the file-system path of a
-  // My Computer / drive / folder / file chain, or of a network share and
-  // its items. Empty when there is no list or it names no file-system object.
-  std::string IdListPath;
-  // The link info's local base path + common path suffix.
-  std::string LocalPath;
-  // The string data.
-  std::string Description;
-  std::string RelativePath;
-  std::string WorkingDir;
-  std::string Arguments;
-  std::string IconLocation;
-  // Targets of the environment-variable data blocks, unexpanded.
-  std::string EnvironmentTarget;
-  std::string IconEnvironmentTarget;
-  // The target path the shell-link object reports, without and with
-  // UNC priority (LnkTargetPathInto).
-  std::string TargetPath;
-  std::string UncTargetPath;
-};
-
-// Decodes Data into Link; false (Link cleared) when the bytes are not a
-// whole, consistent shortcut.
-bool ParseLnkFile(TBytes Data, TLnkFile &Link);
-
-// Link.UncTargetPath or Link.TargetPath.
-const std::string &LnkTargetPath(const TLnkFile &Link, bool UncPriority);
-
 }  // namespace peekwell::platform

@@ -69,26 +69,10 @@ bool IsDirectory(const TFilePath &Path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-}  // namespace
-
-bool TFile::Open(const TFilePath &Path) {
-  Close();
-  HANDLE h = OpenDiskFile(Path);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  FHandle = h;
-  FPointer = 0;
-  ++MutableFileCounters().Opens;
-  return true;
-}
-
-std::string OpenFailure(const TFilePath &Path) {
-  HANDLE h = OpenDiskFile(Path);
-  if (h != INVALID_HANDLE_VALUE) {
-    ::CloseHandle(h);
-    return {};
-  }
-  const DWORD error = ::GetLastError();
-  switch (error) {
+// Why an open of Path failed, from the system's code: in the C library's
+// words where it has them.
+std::string Worded(DWORD Error, const TFilePath &Path) {
+  switch (Error) {
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_NAME:
@@ -102,8 +86,38 @@ std::string OpenFailure(const TFilePath &Path) {
       // What CreateFile says for a directory, too.
       return IsDirectory(Path) ? "Is a directory" : "Permission denied";
     default:
-      return "Cannot be opened (error " + std::to_string(error) + ")";
+      return "Cannot be opened (error " + std::to_string(Error) + ")";
   }
+}
+
+}  // namespace
+
+bool TFile::Open(const TFilePath &Path) {
+  Close();
+  HANDLE h = OpenDiskFile(Path);
+  if (h == INVALID_HANDLE_VALUE) {
+    NoteOpen(::GetLastError());
+    return false;
+  }
+  FHandle = h;
+  FPointer = 0;
+  ++MutableFileCounters().Opens;
+  NoteOpen(0);
+  return true;
+}
+
+std::string OpenFailure(const TFilePath &Path) {
+  HANDLE h = OpenDiskFile(Path);
+  if (h != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(h);
+    return {};
+  }
+  return Worded(::GetLastError(), Path);
+}
+
+std::string LastOpenFailure(const TFilePath &Path) {
+  if (LastOpenOutcome() != TOpenOutcome::Failed) return {};
+  return Worded(static_cast<DWORD>(LastOpenError()), Path);
 }
 
 std::uint32_t SystemFileAttributes(const TFilePath &Path) {
@@ -111,8 +125,6 @@ std::uint32_t SystemFileAttributes(const TFilePath &Path) {
   const DWORD attributes = Attributes(Path);
   return attributes == INVALID_FILE_ATTRIBUTES ? NoFileAttributes : attributes;
 }
-
-bool TFile::IsOpen() const { return FHandle != nullptr; }
 
 void TFile::Close() {
   if (FHandle != nullptr) {

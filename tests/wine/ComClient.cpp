@@ -45,6 +45,7 @@
 
 #include "compose/Compose.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 #include "platform/win32/LongPath.h"
 #include "shellext/Peekwell_impl.h"
 #include "tests/FileAttributeSource.h"
@@ -203,10 +204,6 @@ std::string Describe(const TTip &Tip) {
   return text;
 }
 
-constexpr const wchar_t *HandlerExtensions[] = {
-    L".mp3", L".wav", L".wma", L".ogg", L".ape", L".txt", L".ini", L".log",
-    L".diz", L".exe", L".dll", L".ocx", L".bak", L".que", L".lnk", L".bat"};
-
 std::wstring HandlerValue(const std::wstring &Extension) {
   const std::wstring key = Extension + L"\\shellex\\{00021500-0000-0000-C000-000000000046}";
   wchar_t data[256] = {};
@@ -221,9 +218,12 @@ std::wstring HandlerValue(const std::wstring &Extension) {
 bool FindClass(CLSID &Class) {
   const std::wstring text = HandlerValue(L".txt");
   Check(!text.empty(), "the .txt handler key names a class");
-  for (const wchar_t *ext : HandlerExtensions)
-    Check(HandlerValue(ext) == text, "every handler key names the same class",
-          std::string(ext, ext + wcslen(ext)));
+  // Every served extension's.
+  for (const auto &kind : peekwell::ServedKinds) {
+    const std::string ext(kind.Extension);
+    Check(HandlerValue(std::wstring(ext.begin(), ext.end())) == text,
+          "every handler key names the same class", ext);
+  }
   return !text.empty() && SUCCEEDED(::CLSIDFromString(const_cast<LPOLESTR>(text.c_str()), &Class));
 }
 
@@ -565,18 +565,18 @@ void CheckThreads(const CLSID &Class, const std::vector<TRow> &Rows) {
   std::atomic<int> ready{0};
   std::vector<std::thread> threads;
   for (int t = 0; t < ThreadCount; ++t) {
-    threads.emplace_back([&, t] {
-      started[t] = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    threads.emplace_back([&, k = static_cast<std::size_t>(t)] {
+      started[k] = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
       ++ready;
       while (ready < ThreadCount) std::this_thread::yield();
       for (int round = 0; round < Rounds; ++round)
-        for (const auto &row : Rows) results[t].push_back(TipOf(Class, row.Path));
-      if (SUCCEEDED(started[t])) ::CoUninitialize();
+        for (const auto &row : Rows) results[k].push_back(TipOf(Class, row.Path));
+      if (SUCCEEDED(started[k])) ::CoUninitialize();
     });
   }
   for (auto &thread : threads) thread.join();
   int mismatches = 0;
-  for (int t = 0; t < ThreadCount; ++t) {
+  for (std::size_t t = 0; t < results.size(); ++t) {
     Check(SUCCEEDED(started[t]), "thread " + std::to_string(t) + " enters an apartment");
     for (std::size_t i = 0; i < results[t].size(); ++i) {
       const TRow &row = Rows[i % Rows.size()];
@@ -650,7 +650,8 @@ void CheckStress(const CLSID &Class, const std::vector<TRow> &Rows) {
           return;
         }
         for (int i = 0; i < Cycles; ++i) {
-          const TRow &row = Rows[(static_cast<std::size_t>(i) * 7 + t) % Rows.size()];
+          const TRow &row =
+              Rows[(static_cast<std::size_t>(i) * 7 + static_cast<std::size_t>(t)) % Rows.size()];
           if (!(TipOf(Class, row.Path) == row.Expected)) ++wrong;
         }
         ::CoUninitialize();

@@ -18,6 +18,7 @@
 
 #include "compose/Compose.h"
 #include "platform/File.h"
+#include "platform/FileCounters.h"
 
 namespace {
 
