@@ -15,14 +15,25 @@ bool SharedBetweenViews(TRegistryRoot Root, const std::string &Key) {
   static constexpr std::string_view Redirected[] = {"CLSID", "Interface", "DirectShow",
                                                     "Media Type", "MediaFoundation"};
   const std::string_view first = std::string_view(Key).substr(0, Key.find('\\'));
-  for (const auto name : Redirected) {
-    if (first.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size() && same; ++i)
-      same = AsciiLower(first[i]) == AsciiLower(name[i]);
-    if (same) return false;
-  }
+  for (const auto name : Redirected)
+    if (SameRegistryName(first, name)) return false;
   return true;
+}
+
+bool SameRegistryName(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t i = 0; i < A.size(); ++i)
+    if (AsciiLower(A[i]) != AsciiLower(B[i])) return false;
+  return true;
+}
+
+std::string StringValueText(TRegistry &Registry, TRegistryRoot Root, const std::string &Key,
+                            const std::string &Name) {
+  const auto value = Registry.QueryValue(Root, Key, Name);
+  if (!value || value->Type != TRegistryType::String) return {};
+  std::string text(value->Data.begin(), value->Data.end());
+  if (const auto end = text.find('\0'); end != std::string::npos) text.resize(end);
+  return text;
 }
 
 std::vector<std::uint8_t> StringValueData(const std::string &Text) {

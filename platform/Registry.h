@@ -100,6 +100,15 @@ bool HasSystemRegistry();
 // HKEY_LOCAL_MACHINE nothing this program writes.
 bool SharedBetweenViews(TRegistryRoot Root, const std::string &Key);
 
+// Whether two key or value names (or class identifiers) are the same to the
+// registry, which compares them without regard to ASCII case.
+bool SameRegistryName(std::string_view A, std::string_view B);
+
+// The text of a REG_SZ value, up to its first zero; empty when the value is
+// missing or not a string.
+std::string StringValueText(TRegistry &Registry, TRegistryRoot Root, const std::string &Key,
+                            const std::string &Name);
+
 // The bytes of a REG_SZ value holding Text: the text and one zero byte.
 std::vector<std::uint8_t> StringValueData(const std::string &Text);
 // The bytes RegSetValueExW takes for a REG_SZ value holding Text: each unit

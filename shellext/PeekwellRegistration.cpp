@@ -1,8 +1,6 @@
 // The registry entries of the handler, as data, walked by UpdateRegistry.
 #include "shellext/PeekwellRegistration.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <stdexcept>
 
@@ -101,32 +99,14 @@ void SetRow(const TRegistryRow &Row, platform::TRegistry &Registry, const std::s
   }
 }
 
-// The text of a REG_SZ value, without its terminating zero; empty when
-// the value is missing or not a string.
-std::string StringValue(platform::TRegistry &Registry, TRegistryRoot Root, const std::string &Key,
-                        const std::string &Name) {
-  const auto value = Registry.QueryValue(Root, Key, Name);
-  if (!value || value->Type != platform::TRegistryType::String) return {};
-  std::string text(value->Data.begin(), value->Data.end());
-  if (const auto end = text.find('\0'); end != std::string::npos) text.resize(end);
-  return text;
-}
-
-bool SameClass(std::string_view A, std::string_view B) {
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) {
-           return std::tolower(static_cast<unsigned char>(X)) ==
-                  std::tolower(static_cast<unsigned char>(Y));
-         });
-}
-
 const std::string RecordKey(PreviousHandlersKey);
 
 // The class recorded for handler key Key, in this view or the other one
 // (the library of the other architecture may have registered first).
 std::string RecordedHandler(platform::TRegistry &Registry, const std::string &Key) {
-  std::string recorded = StringValue(Registry, LocalMachine, RecordKey, Key);
+  std::string recorded = platform::StringValueText(Registry, LocalMachine, RecordKey, Key);
   if (recorded.empty() && Registry.OtherView() != nullptr)
-    recorded = StringValue(*Registry.OtherView(), LocalMachine, RecordKey, Key);
+    recorded = platform::StringValueText(*Registry.OtherView(), LocalMachine, RecordKey, Key);
   return recorded;
 }
 
@@ -150,15 +130,15 @@ void Walk(const TRegistryRow &Row, platform::TRegistry &Registry, const std::str
     case TAction::SetOnNt5:
       if (Host.Version.PlatformId == NtPlatform &&
           Host.Version.MajorVersion >= FirstRestoringMajor) {
-        const std::string now = StringValue(Registry, Row.Root, key, name);
-        if (now.empty() || SameClass(now, ClassKey))
+        const std::string now = platform::StringValueText(Registry, Row.Root, key, name);
+        if (now.empty() || platform::SameRegistryName(now, ClassKey))
           SetRow(Row, Registry, key, name, ClassKey, Host);
       }
       break;
     case TAction::SetHandler: {
-      const std::string before = StringValue(Registry, Row.Root, key, name);
+      const std::string before = platform::StringValueText(Registry, Row.Root, key, name);
       // Never overwrite another program's handler without a trace.
-      if (!before.empty() && !SameClass(before, ClassKey) &&
+      if (!before.empty() && !platform::SameRegistryName(before, ClassKey) &&
           !Registry.SetValue(LocalMachine, RecordKey, key, platform::TRegistryType::String,
                              platform::StringValueData(before)))
         Fail(key);
@@ -166,9 +146,9 @@ void Walk(const TRegistryRow &Row, platform::TRegistry &Registry, const std::str
       break;
     }
     case TAction::RestoreHandler: {
-      const std::string now = StringValue(Registry, Row.Root, key, name);
+      const std::string now = platform::StringValueText(Registry, Row.Root, key, name);
       // A key another class has taken since is no longer ours to touch.
-      if (!now.empty() && !SameClass(now, ClassKey)) {
+      if (!now.empty() && !platform::SameRegistryName(now, ClassKey)) {
         ForgetHandler(Registry, key);
         break;
       }

@@ -32,26 +32,6 @@ constexpr std::size_t DosHeaderSize = 0x40;
 constexpr std::size_t PeOffsetField = 0x3C;
 constexpr std::uint32_t MaxPeOffset = 1u << 24;
 
-bool SameText(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t i = 0; i < A.size(); ++i) {
-    const auto lower = [](char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C + 32) : C; };
-    if (lower(A[i]) != lower(B[i])) return false;
-  }
-  return true;
-}
-
-// A REG_SZ value as text (in the code page), without its terminator; empty
-// when it is missing.
-std::string StringOf(platform::TRegistry &Registry, TRegistryRoot Root, const std::string &Key,
-                     const std::string &Name) {
-  const auto value = Registry.QueryValue(Root, Key, Name);
-  if (!value || value->Type != platform::TRegistryType::String) return {};
-  std::string text(value->Data.begin(), value->Data.end());
-  if (const auto end = text.find('\0'); end != std::string::npos) text.resize(end);
-  return text;
-}
-
 // The PE machine of the file at Path, 0 when it is no PE file.
 std::uint16_t MachineOf(const platform::TFilePath &Path) {
   platform::TFile file;
@@ -85,19 +65,22 @@ TKindStatus KindStatus(platform::TRegistry &Registry, std::string_view Extension
                        const std::string &ClassKey) {
   TKindStatus kind;
   kind.Extension = std::string(Extension);
-  kind.ProgId = StringOf(Registry, TRegistryRoot::CurrentUser,
-                         std::string(FileExtsKey) + kind.Extension + "\\UserChoice", "ProgId");
+  kind.ProgId = platform::StringValueText(
+      Registry, TRegistryRoot::CurrentUser,
+      std::string(FileExtsKey) + kind.Extension + "\\UserChoice", "ProgId");
   kind.UserChoice = !kind.ProgId.empty();
   if (!kind.UserChoice)
-    kind.ProgId = StringOf(Registry, TRegistryRoot::ClassesRoot, kind.Extension, "");
+    kind.ProgId =
+        platform::StringValueText(Registry, TRegistryRoot::ClassesRoot, kind.Extension, "");
   if (!kind.ProgId.empty()) {
     const std::string progIdKey = InfoTipHandlerKey(kind.ProgId);
     kind.ProgIdHandler = Registry.KeyExists(TRegistryRoot::ClassesRoot, progIdKey);
     if (kind.ProgIdHandler) kind.HandlerKey = progIdKey;
   }
   if (kind.HandlerKey.empty()) kind.HandlerKey = InfoTipHandlerKey(kind.Extension);
-  kind.Handler = StringOf(Registry, TRegistryRoot::ClassesRoot, kind.HandlerKey, "");
-  kind.Ours = SameText(kind.Handler, ClassKey);
+  kind.Handler =
+      platform::StringValueText(Registry, TRegistryRoot::ClassesRoot, kind.HandlerKey, "");
+  kind.Ours = platform::SameRegistryName(kind.Handler, ClassKey);
   return kind;
 }
 
