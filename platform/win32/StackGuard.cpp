@@ -19,7 +19,9 @@ extern "C" {
 
 std::uintptr_t __stack_chk_guard = static_cast<std::uintptr_t>(0x2B992DDFA232ull);
 
-[[noreturn]] void __stack_chk_fail() {
+// GNU attributes: clang declares these functions itself, and a standard one
+// must be on the first declaration.
+__attribute__((noreturn)) void __stack_chk_fail() {
   // A smashed stack: nothing more may run in this process.
   ::TerminateProcess(::GetCurrentProcess(), static_cast<UINT>(STATUS_STACK_BUFFER_OVERRUN));
   __builtin_trap();
@@ -27,7 +29,7 @@ std::uintptr_t __stack_chk_guard = static_cast<std::uintptr_t>(0x2B992DDFA232ull
 
 // The checked copies of _FORTIFY_SOURCE (libssp's __memcpy_chk and the
 // like) end here when a copy would overrun its buffer.
-[[noreturn]] void __chk_fail() { __stack_chk_fail(); }
+__attribute__((noreturn)) void __chk_fail() { __stack_chk_fail(); }
 
 }  // extern "C"
 
