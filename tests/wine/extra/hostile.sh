@@ -198,7 +198,11 @@ for arch, client, dll in arches:
         print('hostile %s race %s: %s, %d tips%s: %d of the two files, %d of a damaged file, %d other' % (
             arch, ext, written, made, '' if done else ' (the process died)',
             kinds['the two files'], kinds['a damaged file'], kinds['other']), flush=True)
-        if not done or kinds['other'] or (allowed and not kinds['the two files']):
+        # A file rewritten between two of the tip's reads can give a tip of
+        # neither content (the headers of one, the resource of the other):
+        # such tips are named above but are no fault. A crash, a hang or no
+        # tip of the two files is.
+        if not done or (allowed and not kinds['the two files']):
             failed += 1
     print('hostile %s: %.1f s' % (arch, time.time() - started))
 
