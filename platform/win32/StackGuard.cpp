@@ -46,9 +46,10 @@ __attribute__((constructor(101), no_stack_protector)) void SeedStackGuard() {
   seed ^= std::uint64_t{::GetTickCount()} << 16;
   seed ^= static_cast<std::uint64_t>(counter.QuadPart) * 0x9E3779B97F4A7C15ull;
   seed ^= reinterpret_cast<std::uintptr_t>(&seed);
-  // Zero would be the easiest value to forge.
-  if (static_cast<std::uintptr_t>(seed) == 0) seed = 0x2B992DDFA232ull;
   if constexpr (sizeof(std::uintptr_t) < sizeof seed) seed ^= seed >> 32;
+  // Zero would be the easiest value to forge: checked on the guard as it is
+  // kept, after the fold to 32 bits.
+  if (static_cast<std::uintptr_t>(seed) == 0) seed = 0x2B992DDFA232ull;
   __stack_chk_guard = static_cast<std::uintptr_t>(seed);
 }
 
