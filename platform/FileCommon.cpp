@@ -49,6 +49,10 @@ void BeforeRead() {
 }
 
 TFile::TFile(TFile &&Other) noexcept : FHandle(Other.FHandle), FSize(Other.FSize) {
+#ifdef _WIN32
+  FPointer = Other.FPointer;
+  Other.FPointer = -1;
+#endif
   Other.FHandle = TFile().FHandle;
   Other.FSize = -1;
 }
@@ -58,6 +62,10 @@ TFile &TFile::operator=(TFile &&Other) noexcept {
     Close();
     FHandle = Other.FHandle;
     FSize = Other.FSize;
+#ifdef _WIN32
+    FPointer = Other.FPointer;
+    Other.FPointer = -1;
+#endif
     Other.FHandle = TFile().FHandle;
     Other.FSize = -1;
   }
