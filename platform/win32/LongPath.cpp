@@ -22,10 +22,4 @@ std::wstring SystemPath(const TFilePath &Path) {
   return full;
 }
 
-bool NeedsWidePath(const TFilePath &Path) {
-  if (Path.HasNative())
-    return AnsiToWide(Path.Ansi()) != Path.Native() || Path.Native().size() >= MAX_PATH;
-  return Path.Ansi().size() >= MAX_PATH;
-}
-
 }  // namespace peekwell::platform

@@ -16,8 +16,4 @@ namespace peekwell::platform {
 // is left as it is.
 std::wstring SystemPath(const TFilePath &Path);
 
-// Whether Path must go to the wide functions: it was given in UTF-16 and its
-// ANSI form does not name the same file, or it is too long for the ANSI ones.
-bool NeedsWidePath(const TFilePath &Path);
-
 }  // namespace peekwell::platform
