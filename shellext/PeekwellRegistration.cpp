@@ -240,6 +240,4 @@ HRESULT UpdateRegistry(bool Register, platform::TRegistry &Registry,
 
 std::string InfoTipHandlerKey(std::string_view Owner) { return HandlerKey(Owner); }
 
-std::string_view ApprovedKeyName() { return ApprovedKey; }
-
 }  // namespace peekwell

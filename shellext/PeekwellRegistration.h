@@ -76,9 +76,6 @@ struct TRegistrationHost {
 // Owner\shellex\{00021500-0000-0000-C000-000000000046}.
 std::string InfoTipHandlerKey(std::string_view Owner);
 
-// The key under HKEY_LOCAL_MACHINE that lists the approved shell extensions.
-std::string_view ApprovedKeyName();
-
 // Writes (Register) or removes the registry entries of the handler through
 // Registry, then tells the shell. S_OK, or E_FAIL when a write failed;
 // entries written before a failure stay. Unregistration leaves the keys

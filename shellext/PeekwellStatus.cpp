@@ -97,7 +97,7 @@ TViewStatus ViewStatus(platform::TRegistry &Registry, int Bits, const std::strin
     if (view.LibraryExists) view.Machine = MachineOf(file);
   }
   view.Approved =
-      Registry.QueryValue(TRegistryRoot::LocalMachine, std::string(ApprovedKeyName()), ClassKey)
+      Registry.QueryValue(TRegistryRoot::LocalMachine, std::string(ApprovedKey), ClassKey)
           .has_value();
   return view;
 }
