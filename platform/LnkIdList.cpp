@@ -278,24 +278,6 @@ bool LnkIdListIsWhole(TBytes File) {
   return WalkIdList(list, std::numeric_limits<std::size_t>::max(), [](TBytes) {});
 }
 
-bool LnkVolumeIdIsWhole(TBytes File) {
-  TByteReader r(File);
-  r.Seek(FlagsOffset);
-  const std::uint32_t flags = r.U32LE();
-  r.Seek(HeaderSize);
-  if ((flags & HasLinkTargetIdList) != 0) r.Skip(r.U16LE());
-  if (!r.Ok()) return false;
-  if ((flags & HasLinkInfo) == 0) return true;
-  const std::size_t start = r.Position();
-  const std::uint32_t size = r.U32LE();
-  r.Skip(4);  // header size
-  const std::uint32_t infoFlags = r.U32LE();
-  const std::uint32_t volumeOffset = r.U32LE();
-  if (!r.Ok() || size > File.size() - start) return false;
-  if ((infoFlags & VolumeIdAndLocalBasePath) == 0) return true;
-  return LnkVolumeIdIsWhole(File.subspan(start, size), volumeOffset);
-}
-
 bool LnkVolumeIdIsWhole(TBytes Info, std::uint32_t VolumeOffset) {
   TByteReader v(Info);
   v.Seek(VolumeOffset);

@@ -45,13 +45,9 @@ bool WalkIdList(TBytes List, std::size_t MaxItems, TVisit &&Visit) {
 // inside the list, up to the zero-size terminator.
 bool LnkIdListIsWhole(TBytes File);
 
-// True when File has no LinkInfo, or its LinkInfo (MS-SHLLINK 2.3) lies
-// inside the file and, when its flags say it has a VolumeID (2.3.1), the
-// VolumeID's fields lie inside the LinkInfo and its volume label (ANSI, or
-// UTF-16 when the label offset is 0x14) starts and ends inside the
-// LinkInfo. File must be a whole link header and ID list (LnkIdListIsWhole).
-bool LnkVolumeIdIsWhole(TBytes File);
-// The same check of the VolumeID at VolumeOffset in Info, a whole LinkInfo.
+// True when the VolumeID (MS-SHLLINK 2.3.1) at VolumeOffset in Info, a whole
+// LinkInfo (2.3), has its fields inside the LinkInfo and its volume label
+// (ANSI, or UTF-16 when the label offset is 0x14) starts and ends inside it.
 bool LnkVolumeIdIsWhole(TBytes Info, std::uint32_t VolumeOffset);
 
 // Reads the link at the start of Source into Link, as far as its own sizes

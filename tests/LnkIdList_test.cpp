@@ -9,7 +9,7 @@
 
 #include "platform/ByteSource.h"
 #include "platform/File.h"
-#include "platform/FileCounters.h"
+#include "tests/FileCounters.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
 // g++ 12 sees out-of-bounds copies in the builder's vector inserts once they
@@ -99,7 +99,7 @@ TEST(LnkIdList, VolumeLabelsEndInsideTheLinkInfo) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.Name);
-    EXPECT_EQ(LnkVolumeIdIsWhole(c.Bytes), c.Whole);
+    EXPECT_EQ(LnkIsWhole(c.Bytes), c.Whole);
   }
 }
 
@@ -218,7 +218,6 @@ TEST(LnkIdList, EveryShortcutThatGivesATipPasses) {
     std::ifstream in(test::SourceDir() / f.Path, std::ios::binary);
     const TByteVec bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(LnkIdListIsWhole(bytes));
-    EXPECT_TRUE(LnkVolumeIdIsWhole(bytes));
     TMemorySource source(bytes);
     std::vector<std::uint8_t> link;
     EXPECT_TRUE(ReadWholeLnk(source, link));
