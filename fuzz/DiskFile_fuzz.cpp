@@ -14,7 +14,7 @@
 #include "compose/Compose.h"
 #include "fuzz/FuzzUtil.h"
 #include "platform/File.h"
-#include "platform/FileCounters.h"
+#include "tests/FileCounters.h"
 
 namespace {
 

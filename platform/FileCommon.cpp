@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "platform/File.h"
 #include "platform/FileCounters.h"
 
@@ -41,6 +43,7 @@ bool IsCloudPlaceholder(const TFilePath &Path) {
 }
 
 TFileCounters &MutableFileCounters() { return Counters; }
+// Declared for tests in tests/FileCounters.h.
 TFileCounters FileCounters() { return Counters; }
 void ResetFileCounters() { Counters = {}; }
 void SetReadHook(std::function<void()> Hook) { ReadHook = std::move(Hook); }

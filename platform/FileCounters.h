@@ -1,10 +1,9 @@
-// The file layer's counters and read hook: for the tests of bounded work,
-// which check what an analysis opened and read. The product never reads
-// them.
+// The file layer's own bookkeeping: the counters of what it opened and read
+// (which the tests of bounded work read through tests/FileCounters.h; the
+// product never does), the read hook's call and the record of each open.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "platform/File.h"
 
@@ -16,12 +15,6 @@ struct TFileCounters {
   std::uint64_t ReadCalls = 0;
   std::uint64_t BytesRead = 0;
 };
-TFileCounters FileCounters();
-void ResetFileCounters();
-
-// A function run before every read this thread makes, so a test can change
-// a file between the reads of one analysis. Empty to remove.
-void SetReadHook(std::function<void()> Hook);
 
 // Internal to the file layer: the counters that TFile updates, the read
 // hook's call, and the record of each open's outcome (Error 0 when it

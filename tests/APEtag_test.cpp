@@ -7,8 +7,8 @@
 #include <ostream>
 
 #include "platform/File.h"
-#include "platform/FileCounters.h"
 #include "tests/ApeTagBuilder.h"
+#include "tests/FileCounters.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
 

@@ -14,8 +14,8 @@
 
 #include "compose/Compose.h"
 #include "platform/File.h"
-#include "platform/FileCounters.h"
 #include "readers/OggVorbis.h"
+#include "tests/FileCounters.h"
 #include "tests/SlowShapes.h"
 #include "tests/TestUtil.h"
 

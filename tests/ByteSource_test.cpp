@@ -13,7 +13,7 @@
 #include "platform/ByteReader.h"
 #include "platform/ByteScan.h"
 #include "platform/File.h"
-#include "platform/FileCounters.h"
+#include "tests/FileCounters.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {

@@ -7,8 +7,8 @@
 
 #include "compose/Compose.h"
 #include "platform/File.h"
-#include "platform/FileCounters.h"
 #include "tests/FileAttributeSource.h"
+#include "tests/FileCounters.h"
 #include "tests/FixtureTable.h"
 #include "tests/TestUtil.h"
 

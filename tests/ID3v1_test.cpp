@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/FileCounters.h"
+#include "tests/FileCounters.h"
 #include "tests/Id3Builders.h"
 #include "tests/TestUtil.h"
 

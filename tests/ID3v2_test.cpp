@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/FileCounters.h"
+#include "tests/FileCounters.h"
 #include "tests/Id3Builders.h"
 #include "tests/TestUtil.h"
 

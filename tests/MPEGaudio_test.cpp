@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "platform/FileCounters.h"
+#include "tests/FileCounters.h"
 #include "tests/Id3Builders.h"
 #include "tests/TestUtil.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/File.h"
-#include "platform/FileCounters.h"
+#include "tests/FileCounters.h"
 #include "tests/OggVorbisBuilders.h"
 #include "tests/TestUtil.h"
 

@@ -8,8 +8,8 @@
 #include <functional>
 
 #include "platform/File.h"
-#include "platform/FileCounters.h"
 #include "platform/VersionInfo.h"
+#include "tests/FileCounters.h"
 #include "tests/PeBuilder.h"
 
 namespace peekwell::platform {

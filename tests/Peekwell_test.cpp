@@ -10,12 +10,12 @@
 
 #include "compose/Compose.h"
 #include "platform/CodePage.h"
-#include "platform/FileCounters.h"
 #include "platform/Unicode.h"
 #include "shellext/PeekwellFactory.h"
 #include "shellext/PeekwellRegistration.h"
 #include "shellext/Peekwell_impl.h"
 #include "tests/FileAttributeSource.h"
+#include "tests/FileCounters.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {

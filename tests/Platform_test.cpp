@@ -9,9 +9,9 @@
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
-#include "platform/FileCounters.h"
 #include "platform/Unicode.h"
 #include "platform/linux/MemoryFile.h"
+#include "tests/FileCounters.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell::platform {

@@ -9,8 +9,8 @@
 
 #include "compose/Compose.h"
 #include "platform/File.h"
-#include "platform/FileCounters.h"
 #include "platform/ShellLink.h"
+#include "tests/FileCounters.h"
 #include "tests/LnkBuilder.h"
 
 namespace peekwell {

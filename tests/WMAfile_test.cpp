@@ -7,8 +7,8 @@
 
 #include "platform/CodePage.h"
 #include "platform/File.h"
-#include "platform/FileCounters.h"
 #include "tests/AsfWriter.h"
+#include "tests/FileCounters.h"
 #include "tests/TestUtil.h"
 
 namespace peekwell {

@@ -45,10 +45,10 @@
 
 #include "compose/Compose.h"
 #include "platform/File.h"
-#include "platform/FileCounters.h"
 #include "platform/win32/LongPath.h"
 #include "shellext/Peekwell_impl.h"
 #include "tests/FileAttributeSource.h"
+#include "tests/FileCounters.h"
 #include "tests/FixtureTable.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "compose/Compose.h"
 #include "platform/File.h"
-#include "platform/FileCounters.h"
+#include "tests/FileCounters.h"
 
 namespace {
 
