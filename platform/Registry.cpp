@@ -2,13 +2,9 @@
 
 #include <string_view>
 
+#include "platform/ByteScan.h"
+
 namespace peekwell::platform {
-
-namespace {
-
-char AsciiLower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
-
-}  // namespace
 
 bool SharedBetweenViews(TRegistryRoot Root, const std::string &Key) {
   if (Root != TRegistryRoot::ClassesRoot) return false;
@@ -20,12 +16,7 @@ bool SharedBetweenViews(TRegistryRoot Root, const std::string &Key) {
   return true;
 }
 
-bool SameRegistryName(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t i = 0; i < A.size(); ++i)
-    if (AsciiLower(A[i]) != AsciiLower(B[i])) return false;
-  return true;
-}
+bool SameRegistryName(std::string_view A, std::string_view B) { return SameAsciiFolded(A, B); }
 
 std::string StringValueText(TRegistry &Registry, TRegistryRoot Root, const std::string &Key,
                             const std::string &Name) {

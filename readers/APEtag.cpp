@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/ByteScan.h"
 #include "readers/TextUtil.h"
 
 namespace peekwell {
@@ -29,15 +30,6 @@ struct TagInfo {
   std::int64_t FileSize = 0;
   TApeValues ItemValue;
 };
-
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameKey(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t i = 0; i < A.size(); ++i)
-    if (UpperAscii(A[i]) != UpperAscii(B[i])) return false;
-  return true;
-}
 
 // The items of a tag in a byte source, [Begin, End) with End the footer's
 // offset, served from the end block already read or from blocks read on
@@ -154,7 +146,7 @@ void StoreApeItem(const TApeItem &Item, std::int32_t Version, TApeValues &Values
   // Trimmed in place: only a kept value is copied.
   const auto key = TrimmedView(Item.Key);
   for (std::size_t slot = 0; slot < ApeFieldCount; ++slot) {
-    if (!SameKey(key, ApeFieldNames[slot])) continue;
+    if (!platform::SameAsciiFolded(key, ApeFieldNames[slot])) continue;
     const auto value = TrimmedView(Item.Value);
     Values[slot] = Version > LastSingleByteVersion ? DecodeUTF8(value) : std::string(value);
   }

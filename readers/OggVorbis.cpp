@@ -34,8 +34,6 @@ bool MatchesAt(TBytes Data, std::size_t Offset, std::string_view Magic) {
   return r.Ok() && r.Match(Magic);
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // The data of the pages from one page on, as one run of bytes: each page's
 // header and segment table are skipped, pages of other streams passed over.
 // The run ends at a page that is cut short or does not begin with "OggS",
@@ -187,10 +185,7 @@ void StoreCommentText(std::string_view Text, TCommentTexts &Texts) {
   // Compared in place: only the text of a field that is kept is copied.
   const std::string_view name = Text.substr(0, eq);
   for (std::size_t k = 0; k < FieldNames.size(); ++k) {
-    const std::string_view field = FieldNames[k];
-    if (name.size() == field.size() &&
-        std::equal(name.begin(), name.end(), field.begin(),
-                   [](char a, char b) { return UpperAscii(a) == b; })) {
+    if (platform::SameAsciiFolded(name, FieldNames[k])) {
       Texts[k] = Text.substr(eq + 1);
       break;
     }
